@@ -24,6 +24,7 @@ struct SettingText {
   static std::string formatDouble(double value);
   static std::string formatDate(Date date);       // ISO 8601 in UTC
   static std::string quote(const std::string& text);  // as a JSON string literal
+  static bool isValidUtf8(std::string_view text);
 };
 
 }  // namespace quintrel

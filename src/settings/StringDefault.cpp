@@ -46,6 +46,7 @@ std::string StringDefault::valueText() const {
 }
 
 std::string StringDefault::setFromText(std::string_view text) {
+  if (!SettingText::isValidUtf8(text)) return "text is not valid UTF-8";
   set(std::string(text));
   return {};
 }
