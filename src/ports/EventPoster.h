@@ -14,6 +14,8 @@ class EventPoster {
   // A key down or key up from the private source, with whatever flags the source gives.
   virtual InputEvent makeKeyboardEvent(VirtualKeyCode keyCode, bool keyDown) = 0;
   virtual void postAtHidLevel(const InputEvent& event) = 0;
+  // The modifier flags the window server currently holds (the application-level state).
+  virtual EventFlags currentModifierFlags() const = 0;
 };
 
 }  // namespace quintrel
