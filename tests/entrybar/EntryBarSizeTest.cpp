@@ -1,0 +1,121 @@
+#include "EntryBarTestSupport.h"
+
+namespace quintrel::testing {
+namespace {
+
+struct WidthCase {
+  double screenWidth;
+  double width;
+  double relativeWidth;
+  double expected;
+};
+
+TEST_F(EntryBarTest, WidthFollowsTheOptionsAndTheMainScreen) {
+  const WidthCase cases[] = {
+      {1440, 400, 0, 400},    // plain
+      {1200, 1300, 0, 1100},  // never closer than 100 to the screen's width
+      {2560, 400, 0.5, 1280},  // at least half the screen
+      {1000, 400, 0.2, 400},   // the fraction is only a minimum
+      {1000, 400, 0.95, 900},  // and is clipped like the rest
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.screenWidth << " " << c.width << " " << c.relativeWidth);
+    sim.screens.setMainScreen(screen("s", 0, c.screenWidth, 900));
+    make([&](EntryBarOptions& o) {
+      o.width = c.width;
+      o.relativeWidth = c.relativeWidth;
+    });
+    showAndSettle();  // shown: width computed, list reloaded, panel resized
+    EXPECT_DOUBLE_EQ(sim.panel.frame().width(), c.expected);
+    EXPECT_DOUBLE_EQ(sim.content.contentSize().width, c.expected);
+    bar.reset();
+  }
+}
+
+TEST_F(EntryBarTest, WithoutAMainScreenTheWidthIsTheOptionsWidth) {
+  sim.screens.setMainScreen(std::nullopt);
+  make([](EntryBarOptions& o) { o.width = 1300; o.relativeWidth = 0.5; });
+  showAndSettle();
+  EXPECT_DOUBLE_EQ(sim.panel.frame().width(), 1300);
+  EXPECT_TRUE(bar->isOpen());
+}
+
+struct HeightCase {
+  int matches;
+  int matchesShown;
+  double rowHeight;
+  double expectedHeight;
+  bool scroller;
+  double spacing;
+};
+
+TEST_F(EntryBarTest, HeightGrowsWithTheShownRowsAndKeepsTheTopEdge) {
+  const HeightCase cases[] = {
+      {10, 6, 20, 44 + 120 + 16, true, 5},
+      {6, 6, 20, 44 + 120 + 16, false, 5},
+      {3, 6, 30, 44 + 90 + 16, false, 5},
+      {0, 6, 20, 44, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.matches << " of " << c.matchesShown);
+    make([&](EntryBarOptions& o) {
+      o.matchesShown = c.matchesShown;
+      o.rowHeight = c.rowHeight;
+    });
+    showAndSettle();
+    const double top = sim.panel.frame().maxY();
+    bar->setMatches(numbers(c.matches));
+    runtime.advance(Duration(0.2));
+    EXPECT_DOUBLE_EQ(sim.panel.frame().height(), c.expectedHeight);
+    EXPECT_DOUBLE_EQ(sim.content.contentSize().height, c.expectedHeight);
+    EXPECT_DOUBLE_EQ(sim.panel.frame().maxY(), top);
+    EXPECT_EQ(sim.list.hasVerticalScroller(), c.scroller);
+    EXPECT_DOUBLE_EQ(sim.content.stackSpacing(), c.spacing);
+    // Growing downwards is the bar's own move, not the user's.
+    EXPECT_THAT(delegate.take(), ::testing::Not(::testing::Contains("entryBarMoved")));
+    bar.reset();
+  }
+}
+
+TEST_F(EntryBarTest, LayoutIsBuiltOnceFromTheOptions) {
+  make([](EntryBarOptions& o) {
+    o.radius = 9;
+    o.matchesShown = 0;
+    o.matchesListFirstResponder = false;
+    o.buttonImage = EntryBarImage{"edit-find", "Search"};
+    o.searchStackSpacing = 6;
+  });
+  bar->show();
+  bar->close();
+  bar->show();
+  ASSERT_TRUE(sim.content.layout());
+  const EntryBarLayout& layout = *sim.content.layout();
+  EXPECT_EQ(sim.content.builds(), 1);
+  EXPECT_DOUBLE_EQ(layout.borderCornerRadius, 10);
+  EXPECT_DOUBLE_EQ(layout.backgroundCornerRadius, 9);
+  EXPECT_EQ(layout.size, (EntryBarSize{400, 44}));
+  EXPECT_FALSE(layout.showsMatchesList);
+  EXPECT_FALSE(layout.matchesListTakesFocus);
+  EXPECT_TRUE(layout.showsSearchButton);
+  EXPECT_DOUBLE_EQ(layout.searchRowSpacing, 6);
+  EXPECT_EQ(sim.button.toolTip(), "Search");
+}
+
+TEST_F(EntryBarTest, TitleAndAutosaveNameComeFromTheOptions) {
+  make();
+  EXPECT_EQ(sim.panel.title(), "Search");
+  EXPECT_EQ(sim.panel.autosaveName(), "EntryBarWindow");
+
+  SimEntryBarViews other;
+  EntryBarOptions options;
+  options.windowTitle = "Seek";
+  options.persistPosition = false;
+  EntryBar titled(options, runtime, other.views());
+  EXPECT_EQ(other.panel.title(), "Seek");
+  EXPECT_EQ(other.panel.autosaveName(), "");
+  EXPECT_FALSE(titled.isOpen());
+  EXPECT_FALSE(other.panel.isVisible());
+}
+
+}  // namespace
+}  // namespace quintrel::testing
