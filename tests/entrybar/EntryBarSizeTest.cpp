@@ -10,7 +10,7 @@ struct WidthCase {
   double expected;
 };
 
-TEST_F(EntryBarTest, WidthFollowsTheOptionsAndTheMainScreen) {
+TEST(EntryBarSize, WidthFollowsTheOptionsAndTheMainScreen) {
   const WidthCase cases[] = {
       {1440, 400, 0, 400},    // plain
       {1200, 1300, 0, 1100},  // never closer than 100 to the screen's width
@@ -20,15 +20,15 @@ TEST_F(EntryBarTest, WidthFollowsTheOptionsAndTheMainScreen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.screenWidth << " " << c.width << " " << c.relativeWidth);
-    sim.screens.setMainScreen(screen("s", 0, c.screenWidth, 900));
-    make([&](EntryBarOptions& o) {
+    EntryBarHarness h;
+    h.sim.screens.setMainScreen(screen("s", 0, c.screenWidth, 900));
+    h.make([&](EntryBarOptions& o) {
       o.width = c.width;
       o.relativeWidth = c.relativeWidth;
     });
-    showAndSettle();  // shown: width computed, list reloaded, panel resized
-    EXPECT_DOUBLE_EQ(sim.panel.frame().width(), c.expected);
-    EXPECT_DOUBLE_EQ(sim.content.contentSize().width, c.expected);
-    bar.reset();
+    h.showAndSettle();  // shown: width computed, list reloaded, panel resized
+    EXPECT_DOUBLE_EQ(h.sim.panel.frame().width(), c.expected);
+    EXPECT_DOUBLE_EQ(h.sim.content.contentSize().width, c.expected);
   }
 }
 
@@ -49,7 +49,7 @@ struct HeightCase {
   double spacing;
 };
 
-TEST_F(EntryBarTest, HeightGrowsWithTheShownRowsAndKeepsTheTopEdge) {
+TEST(EntryBarSize, HeightGrowsWithTheShownRowsAndKeepsTheTopEdge) {
   const HeightCase cases[] = {
       {10, 6, 20, 44 + 120 + 16, true, 5},
       {6, 6, 20, 44 + 120 + 16, false, 5},
@@ -58,22 +58,22 @@ TEST_F(EntryBarTest, HeightGrowsWithTheShownRowsAndKeepsTheTopEdge) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.matches << " of " << c.matchesShown);
-    make([&](EntryBarOptions& o) {
+    EntryBarHarness h;
+    h.make([&](EntryBarOptions& o) {
       o.matchesShown = c.matchesShown;
       o.rowHeight = c.rowHeight;
     });
-    showAndSettle();
-    const double top = sim.panel.frame().maxY();
-    bar->setMatches(numbers(c.matches));
-    runtime.advance(Duration(0.2));
-    EXPECT_DOUBLE_EQ(sim.panel.frame().height(), c.expectedHeight);
-    EXPECT_DOUBLE_EQ(sim.content.contentSize().height, c.expectedHeight);
-    EXPECT_DOUBLE_EQ(sim.panel.frame().maxY(), top);
-    EXPECT_EQ(sim.list.hasVerticalScroller(), c.scroller);
-    EXPECT_DOUBLE_EQ(sim.content.stackSpacing(), c.spacing);
+    h.showAndSettle();
+    const double top = h.sim.panel.frame().maxY();
+    h.bar->setMatches(numbers(c.matches));
+    h.runtime.advance(Duration(0.2));
+    EXPECT_DOUBLE_EQ(h.sim.panel.frame().height(), c.expectedHeight);
+    EXPECT_DOUBLE_EQ(h.sim.content.contentSize().height, c.expectedHeight);
+    EXPECT_DOUBLE_EQ(h.sim.panel.frame().maxY(), top);
+    EXPECT_EQ(h.sim.list.hasVerticalScroller(), c.scroller);
+    EXPECT_DOUBLE_EQ(h.sim.content.stackSpacing(), c.spacing);
     // Growing downwards is the bar's own move, not the user's.
-    EXPECT_THAT(delegate.take(), ::testing::Not(::testing::Contains("entryBarMoved")));
-    bar.reset();
+    EXPECT_THAT(h.delegate.take(), ::testing::Not(::testing::Contains("entryBarMoved")));
   }
 }
 

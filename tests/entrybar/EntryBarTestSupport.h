@@ -72,14 +72,11 @@ inline std::vector<std::any> numbers(int count) {
 }
 
 // A bar on simulated views with a recording delegate, on virtual time that starts well after
-// the reference date so the first list reload is not throttled.
-class EntryBarTest : public ::testing::Test {
- protected:
-  EntryBarTest() : runtime(Date{1000}) {
-    sim.screens.setMainScreen(screen("left", 0, 1440, 900));
-  }
+// the reference date so the first list reload is not throttled. Tables build one per case.
+struct EntryBarHarness {
+  EntryBarHarness() : runtime(Date{1000}) { sim.screens.setMainScreen(screen("left", 0, 1440, 900)); }
 
-  EntryBar& make(std::function<void(EntryBarOptions&)> configure = {}) {
+  EntryBar& make(const std::function<void(EntryBarOptions&)>& configure = {}) {
     EntryBarOptions options;
     options.delegate = &delegate;
     if (configure) configure(options);
@@ -99,5 +96,7 @@ class EntryBarTest : public ::testing::Test {
   RecordingDelegate delegate;
   std::unique_ptr<EntryBar> bar;
 };
+
+class EntryBarTest : public ::testing::Test, public EntryBarHarness {};
 
 }  // namespace quintrel::testing
