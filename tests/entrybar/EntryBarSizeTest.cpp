@@ -119,3 +119,25 @@ TEST_F(EntryBarTest, TitleAndAutosaveNameComeFromTheOptions) {
 
 }  // namespace
 }  // namespace quintrel::testing
+
+namespace quintrel::testing {
+namespace {
+
+TEST(EntryBarOptionsDeathTest, ImpossibleSizesStopAtOnce) {
+  const std::pair<const char*, std::function<void(EntryBarOptions&)>> cases[] = {
+      {"width must be positive", [](EntryBarOptions& o) { o.width = 0; }},
+      {"sizes must be finite", [](EntryBarOptions& o) { o.rowHeight = -20; }},
+      {"matchesShown cannot be negative", [](EntryBarOptions& o) { o.matchesShown = -1; }},
+  };
+  for (const auto& [message, configure] : cases) {
+    EXPECT_DEATH(
+        {
+          EntryBarHarness h;
+          h.make(configure);
+        },
+        message);
+  }
+}
+
+}  // namespace
+}  // namespace quintrel::testing
