@@ -65,7 +65,7 @@ std::optional<SIFTCorrespondence> SIFTMatcher::match(const SIFTDescriptor& descr
   if (bestTarget == nullptr || !(0 < best && best < absoluteThreshold && best < relativeThreshold * previous)) {
     return std::nullopt;
   }
-  logging_.debug("Best Match Distance " + number(best));
+  logging_.debug([&] { return "Best Match Distance " + number(best); });
   return SIFTCorrespondence{descriptor, *bestTarget, best};
 }
 
@@ -146,9 +146,11 @@ float SIFTMatcher::compareGeometry(const std::vector<SIFTCorrespondence>& matche
     }
   }
   const float answer = retained > 0 ? retainedSum / static_cast<float>(retained) : std::numeric_limits<float>::quiet_NaN();
-  logging_.debug("compareGeometry: count " + std::to_string(scores.size()) + " mean " + number(mean) + " retained mean " +
-                 number(answer) + " variance " + number(variance) + " deviation " + number(deviation) + " scores " +
-                 values.description() + " z " + FloatVector(zScores).description());
+  logging_.debug([&] {
+    return "compareGeometry: count " + std::to_string(scores.size()) + " mean " + number(mean) + " retained mean " +
+           number(answer) + " variance " + number(variance) + " deviation " + number(deviation) + " scores " +
+           values.description() + " z " + FloatVector(zScores).description();
+  });
   return answer;
 }
 

@@ -13,20 +13,28 @@
 #include "imagefeatures/SIFT.h"
 #include "imagefeatures/SIFTMatcher.h"
 #include "imagefeatures/kernels/ImageFeatureKernels.h"
+#include "base/Runtime.h"
 #include "logging/Logging.h"
+#include "ports/SystemLog.h"
 
 namespace {
 
 using namespace quintrel;
 
 constexpr int kBadInput = 2;
+
+// The console destination writes to standard error itself; nothing goes to a system log.
+class QuietSystemLog : public SystemLog {
+ public:
+  void log(SystemLogLevel, std::string_view) override {}
+};
 constexpr int kOctaves = 7;
 
 void printUsage(std::FILE* out) {
   const int side = SIFT::Configuration::minimumInputSide(kOctaves);
   std::fprintf(out,
-               "usage: quintrel-features detect IMAGE [--no-orientation]\n"
-               "       quintrel-features match SOURCE TARGET --absolute A --relative R [--indexed]\n"
+               "usage: quintrel-features detect IMAGE [--no-orientation] [--verbose]\n"
+               "       quintrel-features match SOURCE TARGET --absolute A --relative R [--indexed] [--verbose]\n"
                "\n"
                "detect  prints a header line with the number of descriptors, then one line per\n"
                "        descriptor: x y sigma theta octave scale and its 128 integer features\n"
@@ -39,6 +47,7 @@ void printUsage(std::FILE* out) {
                "        0 ... 255 features, so A scales accordingly. The score always uses\n"
                "        exhaustive matching.\n"
                "\n"
+               "--verbose (-v) writes the library's progress lines to standard error.\n"
                "Images are PNG or JPEG, at least %dx%d pixels (%d octaves).\n"
                "Exit status: 0 done, 2 bad arguments or an unusable image.\n",
                side, side, kOctaves);
@@ -169,9 +178,19 @@ int main(int argc, char** argv) {
     printUsage(stdout);
     return 0;
   }
-  LOGGING_SETUP
   const std::string command = args[0];
   args.erase(args.begin());
+  // Progress lines of the library go to standard error, so standard output stays the result.
+  bool verbose = false;
+  std::erase_if(args, [&](const std::string& arg) { return (arg == "--verbose" || arg == "-v") && (verbose = true); });
+  ThreadedRuntime runtime;
+  QuietSystemLog systemLog;
+  Logging logging(runtime);
+  auto console = std::make_shared<ConsoleDestination>(runtime, systemLog);
+  console->useNSLog = true;
+  console->format = "$L $M";
+  console->minLevel = verbose ? Logging::Level::debug : Logging::Level::warning;
+  logging.addDestination(console);
   if (command == "detect") return detect(args, logging);
   if (command == "match") return match(args, logging);
   return fail("unknown command '" + command + "' (see --help)");
