@@ -28,6 +28,7 @@ TEST(ThreadPoolTest, EveryIndexRunsOnceEvenWhenNested) {
 TEST(ComputeDeviceTest, AMissingKernelNameStops) {
   auto device = ImageFeatureKernels::makeCpuDevice(1);
   EXPECT_NE(device->makeComputePipelineState("subtract"), nullptr);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(device->makeComputePipelineState("noSuchKernel"), "kernel function missing");
 }
 

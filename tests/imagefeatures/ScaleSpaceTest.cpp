@@ -103,6 +103,7 @@ TEST_F(ScaleSpaceTest, ABlurStepLimitedToRadiusFifteen) {
   // σ = 3.75 gives radius 15 (31 taps): allowed. Just above it needs 33 taps.
   GaussianSeriesKernel fits(*device, {0.0001f, 3.75f}, {20, 20}, 2, log);
   EXPECT_EQ(fits.convolutionX[0].parameters().tapCount, 31);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(GaussianSeriesKernel(*device, {0.0001f, 3.76f}, {20, 20}, 2, log), "radius of at most 15");
 }
 

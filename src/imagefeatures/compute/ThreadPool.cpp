@@ -22,13 +22,18 @@ ThreadPool::~ThreadPool() {
   for (auto& worker : workers_) worker.join();
 }
 
-void ThreadPool::runChunks() {
+void ThreadPool::runChunks(Job& job) {
   const bool wasInside = insideParallelFor;
   insideParallelFor = true;
   for (;;) {
-    const std::size_t begin = next_.fetch_add(chunk_, std::memory_order_relaxed);
-    if (begin >= count_) break;
-    (*body_)(begin, std::min(count_, begin + chunk_));
+    const std::size_t begin = job.next.fetch_add(job.chunk, std::memory_order_relaxed);
+    if (begin >= job.count) break;
+    const std::size_t end = std::min(job.count, begin + job.chunk);
+    (*job.body)(begin, end);
+    if (job.done.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == job.count) {
+      std::lock_guard lock(mutex_);
+      finished_.notify_all();
+    }
   }
   insideParallelFor = wasInside;
 }
@@ -36,19 +41,15 @@ void ThreadPool::runChunks() {
 void ThreadPool::workerLoop() {
   std::size_t seenGeneration = 0;
   for (;;) {
+    std::shared_ptr<Job> job;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return stopping_ || generation_ != seenGeneration; });
       if (stopping_) return;
       seenGeneration = generation_;
-      ++busyWorkers_;
+      job = job_;
     }
-    runChunks();
-    {
-      std::lock_guard lock(mutex_);
-      --busyWorkers_;
-    }
-    finished_.notify_all();
+    if (job) runChunks(*job);
   }
 }
 
@@ -59,21 +60,21 @@ void ThreadPool::parallelFor(std::size_t count, const Body& body, std::size_t mi
     return;
   }
   std::lock_guard call(callMutex_);
+  auto job = std::make_shared<Job>();
+  job->body = &body;
+  job->count = count;
+  // Several chunks per thread even out rows of unequal cost.
+  job->chunk = std::max<std::size_t>(std::max<std::size_t>(1, minimumChunk), count / (threadCount() * 4));
   {
     std::lock_guard lock(mutex_);
-    body_ = &body;
-    count_ = count;
-    // Several chunks per thread even out rows of unequal cost.
-    chunk_ = std::max<std::size_t>(std::max<std::size_t>(1, minimumChunk), count / (threadCount() * 4));
-    next_.store(0, std::memory_order_relaxed);
+    job_ = job;
     ++generation_;
   }
   wake_.notify_all();
-  runChunks();
+  runChunks(*job);
   std::unique_lock lock(mutex_);
-  // Workers that woke late find no chunk left and leave at once; wait for those still busy.
-  finished_.wait(lock, [&] { return busyWorkers_ == 0 && next_.load(std::memory_order_relaxed) >= count_; });
-  body_ = nullptr;
+  finished_.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == count; });
+  job_.reset();
 }
 
 }  // namespace quintrel

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,20 +29,26 @@ class ThreadPool {
   void parallelFor(std::size_t count, const Body& body, std::size_t minimumChunk = 1);
 
  private:
+  // One parallelFor. The caller waits for its items, not for its workers: a worker that wakes
+  // late finds every chunk taken and never touches the body.
+  struct Job {
+    const Body* body = nullptr;
+    std::size_t count = 0;
+    std::size_t chunk = 1;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+  };
+
   void workerLoop();
-  void runChunks();
+  void runChunks(Job& job);
 
   std::vector<std::thread> workers_;
   std::mutex callMutex_;  // one parallelFor at a time
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable finished_;
-  const Body* body_ = nullptr;
-  std::size_t count_ = 0;
-  std::size_t chunk_ = 1;
-  std::atomic<std::size_t> next_{0};
+  std::shared_ptr<Job> job_;
   std::size_t generation_ = 0;
-  unsigned busyWorkers_ = 0;
   bool stopping_ = false;
 };
 
