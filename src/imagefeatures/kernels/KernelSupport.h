@@ -37,11 +37,11 @@ inline float angle0To2Pi(float y, float x) {
   // Minimax polynomial for atan on [0, 1].
   float r = ((((((-0.0040540580f * s + 0.0218612288f) * s - 0.0559098861f) * s + 0.0964200441f) * s -
               0.1390853351f) * s + 0.1994653599f) * s - 0.3332985605f) * s * a + a;
-  if (ay > ax) r = 0.5f * pi - r;
-  if (x < 0) r = pi - r;
-  if (y < 0) r = 2 * pi - r;
-  if (r >= 2 * pi) r -= 2 * pi;
-  return r;
+  // Selects rather than branches, so loops over a row of samples vectorise.
+  r = ay > ax ? 0.5f * pi - r : r;
+  r = x < 0 ? pi - r : r;
+  r = y < 0 ? 2 * pi - r : r;
+  return r >= 2 * pi ? r - 2 * pi : r;
 }
 
 }  // namespace quintrel::kernels

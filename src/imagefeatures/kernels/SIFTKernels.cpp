@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/Precondition.h"
@@ -51,6 +53,36 @@ bool isStrictExtremum(const float* const planes[3], std::size_t width, std::size
     }
   }
   return true;
+}
+
+// Magnitude (times a weight) and orientation of the gradients of samples m0 … m1 of one row
+// of an rg32Float slice, into contiguous arrays.
+QUINTREL_VECTOR_CLONES
+void polarRow(const float* __restrict row, const float* __restrict weights, int m0, int count, float* __restrict magnitude,
+              float* __restrict angle) {
+  const float* __restrict g = row + 2 * m0;
+  for (int i = 0; i < count; ++i) {
+    const float gx = g[2 * i], gy = g[2 * i + 1];
+    magnitude[i] = std::sqrt(gx * gx + gy * gy) * weights[i];
+    angle[i] = angle0To2Pi(gy, gx);
+  }
+}
+
+// The part [low, high] of a row of samples dy away from the centre for which both rotated
+// coordinates stay within ±limit: |dx·c + dy·s| < limit and |−dx·s + dy·c| < limit.
+bool rotatedSpan(float dy, float c, float s, float limit, float& low, float& high) {
+  low = -std::numeric_limits<float>::infinity();
+  high = std::numeric_limits<float>::infinity();
+  const auto clip = [&](float slope, float offset) {
+    // |dx·slope + offset| < limit
+    if (std::fabs(slope) < 1e-12f) return std::fabs(offset) < limit;
+    float a = (-limit - offset) / slope, b = (limit - offset) / slope;
+    if (a > b) std::swap(a, b);
+    low = std::max(low, a);
+    high = std::min(high, b);
+    return low <= high;
+  };
+  return clip(c, dy * s) && clip(-s, dy * c);
 }
 
 }  // namespace
@@ -229,7 +261,7 @@ void siftOrientation(const CpuKernelArguments& args) {
   const int height = gradients.height();
   constexpr int bins = SIFTKernelConstants::orientationBins;
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
-    std::vector<float> ex, ey;
+    std::vector<float> ex, ey, magnitudes, angles;
     for (std::size_t i = begin; i < end; ++i) {
       const SIFTOrientationKeypoint& keypoint = input[i];
       SIFTOrientationResult& result = output[i];
@@ -259,17 +291,17 @@ void siftOrientation(const CpuKernelArguments& args) {
       }
       float histogram[bins] = {};
       const float* plane = gradients.floats(keypoint.scale);
+      const int span = m1 - m0 + 1;
+      magnitudes.resize(static_cast<std::size_t>(span));
+      angles.resize(static_cast<std::size_t>(span));
       for (int n = n0; n <= n1; ++n) {
         const float* row = plane + static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 2;
+        polarRow(row, ex.data(), m0, span, magnitudes.data(), angles.data());
         const float wy = ey[static_cast<std::size_t>(n - n0)];
-        for (int m = m0; m <= m1; ++m) {
-          const float gx = row[2 * m], gy = row[2 * m + 1];
-          const float magnitude = std::sqrt(gx * gx + gy * gy);
-          if (magnitude == 0) continue;
-          const float angle = angle0To2Pi(gy, gx);
-          int bin = static_cast<int>(angle * (bins / kTwoPi) + 0.5f);
+        for (int i = 0; i < span; ++i) {
+          int bin = static_cast<int>(angles[static_cast<std::size_t>(i)] * (bins / kTwoPi) + 0.5f);
           if (bin >= bins) bin -= bins;
-          histogram[bin] += wy * ex[static_cast<std::size_t>(m - m0)] * magnitude;
+          histogram[bin] += wy * magnitudes[static_cast<std::size_t>(i)];
         }
       }
       for (int pass = 0; pass < SIFTKernelConstants::orientationSmoothingIterations; ++pass) {
@@ -317,7 +349,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
   const int width = gradients.width();
   const int height = gradients.height();
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
-    std::vector<float> ex, ey;
+    std::vector<float> ex, ey, magnitudes, angles;
     for (std::size_t i = begin; i < end; ++i) {
       const SIFTDescriptorInput& keypoint = input[i];
       SIFTDescriptorResult& result = output[i];
@@ -359,26 +391,35 @@ void siftDescriptors(const CpuKernelArguments& args) {
         const float* plane = gradients.floats(keypoint.scale);
         for (int n = n0; n <= n1; ++n) {
           const float dy = static_cast<float>(n) * p.delta - y;
+          // Only the samples of this row inside the rotated square.
+          float low, high;
+          if (!rotatedSpan(dy, cosTheta, sinTheta, limit, low, high)) continue;
+          const int first = std::max(m0, static_cast<int>(std::ceil((x + low) / p.delta)) - 1);
+          const int last = std::min(m1, static_cast<int>(std::floor((x + high) / p.delta)) + 1);
+          if (first > last) continue;
+          const int span = last - first + 1;
+          magnitudes.resize(static_cast<std::size_t>(span));
+          angles.resize(static_cast<std::size_t>(span));
           const float* row = plane + static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 2;
+          polarRow(row, ex.data() + (first - m0), first, span, magnitudes.data(), angles.data());
           const float wy = ey[static_cast<std::size_t>(n - n0)];
-          for (int m = m0; m <= m1; ++m) {
-            const float dx = static_cast<float>(m) * p.delta - x;
+          for (int i = 0; i < span; ++i) {
+            const float dx = static_cast<float>(first + i) * p.delta - x;
             // Patch coordinates in units of σ, rotated to the reference orientation.
             const float xHat = dx * cosTheta + dy * sinTheta;
             const float yHat = -dx * sinTheta + dy * cosTheta;
             if (std::fabs(xHat) >= limit || std::fabs(yHat) >= limit) continue;
-            const float gx = row[2 * m], gy = row[2 * m + 1];
-            const float magnitude = std::sqrt(gx * gx + gy * gy);
-            if (magnitude == 0) continue;
-            float angle = angle0To2Pi(gy, gx) - keypoint.theta;
-            angle -= kTwoPi * std::floor(angle / kTwoPi);
-            const float contribution = wy * ex[static_cast<std::size_t>(m - m0)] * magnitude;
+            const float contribution = wy * magnitudes[static_cast<std::size_t>(i)];
+            if (contribution == 0) continue;
+            float angle = angles[static_cast<std::size_t>(i)] - keypoint.theta;
+            angle = angle < 0 ? angle + kTwoPi : angle;
+            angle = angle >= kTwoPi ? angle - kTwoPi : angle;
             const float bx = xHat * inverseBinWidth + centreOffset;
             const float by = yHat * inverseBinWidth + centreOffset;
             const float bo = angle * (nOri / kTwoPi);
             const int ix = static_cast<int>(std::floor(bx));
             const int iy = static_cast<int>(std::floor(by));
-            int io = static_cast<int>(std::floor(bo));
+            int io = static_cast<int>(bo);
             const float fx = bx - static_cast<float>(ix);
             const float fy = by - static_cast<float>(iy);
             const float fo = bo - static_cast<float>(io);

@@ -22,10 +22,33 @@ void requireSameSize(const CpuTexture& a, const CpuTexture& b) {
   QUINTREL_PRECONDITION(a.width() == b.width() && a.height() == b.height(), "input and output sizes differ");
 }
 
-// out[x] = Σ_k taps[k] · padded[x + k]: the inner loop is a contiguous multiply-add.
+bool symmetric(const float* taps, int tapCount) {
+  for (int k = 0; k < tapCount / 2; ++k) {
+    if (taps[k] != taps[tapCount - 1 - k]) return false;
+  }
+  return true;
+}
+
+// out[x] = Σ_k taps[k] · padded[x + k]: the inner loops are contiguous multiply-adds. With
+// symmetric taps (every Gaussian) the mirrored pairs share one multiplication.
 QUINTREL_VECTOR_CLONES
 void convolvePaddedRow(float* __restrict out, const float* __restrict padded, const float* __restrict taps,
-                       int tapCount, int width) {
+                       int tapCount, int width, bool isSymmetric) {
+  if (isSymmetric) {
+    const int r = tapCount / 2;
+    {
+      const float w = taps[r];
+      const float* __restrict p = padded + r;
+      for (int x = 0; x < width; ++x) out[x] = w * p[x];
+    }
+    for (int k = 1; k <= r; ++k) {
+      const float w = taps[r + k];
+      const float* __restrict a = padded + r - k;
+      const float* __restrict b = padded + r + k;
+      for (int x = 0; x < width; ++x) out[x] += w * (a[x] + b[x]);
+    }
+    return;
+  }
   for (int x = 0; x < width; ++x) out[x] = taps[0] * padded[x];
   for (int k = 1; k < tapCount; ++k) {
     const float w = taps[k];
@@ -34,10 +57,25 @@ void convolvePaddedRow(float* __restrict out, const float* __restrict padded, co
   }
 }
 
-// out[x] = Σ_k taps[k] · rows[k][x].
+// out[x] = Σ_k taps[k] · rows[k][x], pairing mirrored rows as above.
 QUINTREL_VECTOR_CLONES
 void convolveRows(float* __restrict out, const float* const* rows, const float* __restrict taps, int tapCount,
-                  int width) {
+                  int width, bool isSymmetric) {
+  if (isSymmetric) {
+    const int r = tapCount / 2;
+    {
+      const float w = taps[r];
+      const float* __restrict p = rows[r];
+      for (int x = 0; x < width; ++x) out[x] = w * p[x];
+    }
+    for (int k = 1; k <= r; ++k) {
+      const float w = taps[r + k];
+      const float* __restrict a = rows[r - k];
+      const float* __restrict b = rows[r + k];
+      for (int x = 0; x < width; ++x) out[x] += w * (a[x] + b[x]);
+    }
+    return;
+  }
   {
     const float w = taps[0];
     const float* __restrict p = rows[0];
@@ -59,12 +97,13 @@ void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inpu
   const int radius = tapCount / 2;
   const float* source = input.floats(inputSlice);
   float* destination = output.floats(outputSlice);
+  const bool isSymmetric = symmetric(taps, tapCount);
   args.pool->parallelFor(static_cast<std::size_t>(height), [&](std::size_t begin, std::size_t end) {
     std::vector<float> padded(static_cast<std::size_t>(width + 2 * radius));
     for (std::size_t y = begin; y < end; ++y) {
       const float* row = source + y * static_cast<std::size_t>(width);
       for (int i = 0; i < width + 2 * radius; ++i) padded[static_cast<std::size_t>(i)] = row[mirror(i - radius, width)];
-      convolvePaddedRow(destination + y * static_cast<std::size_t>(width), padded.data(), taps, tapCount, width);
+      convolvePaddedRow(destination + y * static_cast<std::size_t>(width), padded.data(), taps, tapCount, width, isSymmetric);
     }
   });
 }
@@ -78,6 +117,7 @@ void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inpu
   const int radius = tapCount / 2;
   const float* source = input.floats(inputSlice);
   float* destination = output.floats(outputSlice);
+  const bool isSymmetric = symmetric(taps, tapCount);
   args.pool->parallelFor(static_cast<std::size_t>(height), [&](std::size_t begin, std::size_t end) {
     std::vector<const float*> rows(static_cast<std::size_t>(tapCount));
     for (std::size_t y = begin; y < end; ++y) {
@@ -85,7 +125,7 @@ void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inpu
         const int sourceRow = mirror(static_cast<int>(y) + k - radius, height);
         rows[static_cast<std::size_t>(k)] = source + static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(width);
       }
-      convolveRows(destination + y * static_cast<std::size_t>(width), rows.data(), taps, tapCount, width);
+      convolveRows(destination + y * static_cast<std::size_t>(width), rows.data(), taps, tapCount, width, isSymmetric);
     }
   });
 }
