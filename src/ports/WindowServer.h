@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
+#include "keyboard/EventFlags.h"
 
 namespace quintrel {
 
@@ -20,7 +21,7 @@ struct WindowDescription {
   std::optional<std::string> ownerName;
 };
 
-// The window server's list of windows and the pointer it draws.
+// The window server's list of windows, the pointer it draws and the modifier state it tracks.
 class WindowServer {
  public:
   virtual ~WindowServer() = default;
@@ -35,6 +36,10 @@ class WindowServer {
   virtual std::optional<std::uint32_t> windowNumberAt(Point point) = 0;
   // Where the pointer is now (top-left origin); absent when it cannot be read.
   virtual std::optional<Point> pointerLocation() = 0;
+  // Moves the pointer without generating a mouse event.
+  virtual void warpPointer(Point point) = 0;
+  // The modifier keys held now, as event flags (device-independent bits).
+  virtual EventFlags modifierFlags() = 0;
 };
 
 }  // namespace quintrel

@@ -11,7 +11,29 @@ void SimWindowServer::setWindows(std::vector<WindowDescription> windows) {
 
 void SimWindowServer::setPointer(std::optional<Point> pointer) {
   std::lock_guard lock(mutex_);
+  pointerReadable_ = pointer.has_value();
   pointer_ = pointer;
+}
+
+void SimWindowServer::setModifierFlags(EventFlags flags) {
+  std::lock_guard lock(mutex_);
+  modifierFlags_ = flags;
+}
+
+std::vector<Point> SimWindowServer::warps() const {
+  std::lock_guard lock(mutex_);
+  return warps_;
+}
+
+void SimWindowServer::warpPointer(Point point) {
+  std::lock_guard lock(mutex_);
+  warps_.push_back(point);
+  pointer_ = point;
+}
+
+EventFlags SimWindowServer::modifierFlags() {
+  std::lock_guard lock(mutex_);
+  return modifierFlags_;
 }
 
 int SimWindowServer::onScreenQueries() const {
@@ -52,6 +74,7 @@ std::optional<std::uint32_t> SimWindowServer::windowNumberAt(Point point) {
 
 std::optional<Point> SimWindowServer::pointerLocation() {
   std::lock_guard lock(mutex_);
+  if (!pointerReadable_) return std::nullopt;
   return pointer_;
 }
 
