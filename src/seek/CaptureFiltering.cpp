@@ -149,7 +149,9 @@ std::optional<BgraImage> CaptureFiltering::filter(CaptureFilterType type, const 
   if (source.empty()) return std::nullopt;
   switch (type) {
     case CaptureFilterType::basic:
-      return photoEffectNoir(photoEffectMono(minimumComponent(source)));
+      // The three steps in one pass: the darkest channel is already grey, and the luma of a
+      // grey pixel is that grey, so only the curve remains after it.
+      return mapPixels(source, [](Bgra p) { return grey(noirCurve(std::min({p.r, p.g, p.b})), p.a); });
     case CaptureFilterType::blueOnBlack:
       return maximumComponent(source);
     case CaptureFilterType::image:

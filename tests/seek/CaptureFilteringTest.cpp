@@ -46,6 +46,13 @@ TEST(CaptureFiltering, ChainsComposeTheOperations) {
   // basic: darkest channel (64, 10), already grey for the luma, then the curve (40, 1).
   EXPECT_EQ(filtering.filter(CaptureFilterType::basic, source), row({grey(40), grey(1)}));
   EXPECT_EQ(filtering.filter(CaptureFilterType::blueOnBlack, source), row({grey(250), grey(240)}));
+  BgraImage varied(64, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 64; ++x) varied.at(x, y) = rgb(x * 4, y * 60 + x, 255 - x * 3, 200);
+  }
+  EXPECT_EQ(filtering.filter(CaptureFilterType::basic, varied),
+            CaptureFiltering::photoEffectNoir(
+                CaptureFiltering::photoEffectMono(CaptureFiltering::minimumComponent(varied))));
   EXPECT_FALSE(filtering.filter(CaptureFilterType::basic, BgraImage{}));
   EXPECT_FALSE(filtering.filter(CaptureFilterType::image, BgraImage{}));
 }
