@@ -14,6 +14,7 @@ class SimEventPoster : public EventPoster {
   static constexpr std::uint64_t kPrivateSourceId = 1;
 
   InputEvent makeKeyboardEvent(VirtualKeyCode keyCode, bool keyDown) override;
+  InputEvent makeMouseEvent(EventType type, double x, double y, std::uint32_t button) override;
   void postAtHidLevel(const InputEvent& event) override;
   EventFlags currentModifierFlags() const override {
     return modifierState_ ? modifierState_() : 0;
