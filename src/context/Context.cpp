@@ -49,7 +49,8 @@ Context::Context(std::unique_ptr<Runtime> runtime, std::unique_ptr<SettingsStore
       store_(std::move(store)),
       bundle_(std::move(bundle)),
       logging_(*runtime_),
-      defaults_(runtime_->notifications(), *store_) {}
+      defaults_(runtime_->notifications(), *store_),
+      hyperFlags_(defaults_) {}
 
 Context::~Context() = default;
 

@@ -5,6 +5,7 @@
 
 #include "base/BundleInfo.h"
 #include "base/Runtime.h"
+#include "keyboard/HyperFlags.h"
 #include "keyboard/SharedKeyState.h"
 #include "logging/Logging.h"
 #include "settings/Defaults.h"
@@ -17,7 +18,7 @@ namespace quintrel {
 BundleInfo quintrelBundle();
 
 // Owns the process-wide pieces: runtime (notification centre, queues, clock), the settings
-// domain and registry, the logger and the shared key state. main builds one for the program and
+// domain and registry, the logger, the shared key state and the Hyper flag sets. main builds one for the program and
 // each test builds its own; objects receive references to the pieces they use.
 class Context {
  public:
@@ -38,6 +39,7 @@ class Context {
   Defaults& defaults() { return defaults_; }
   Logging& logging() { return logging_; }
   SharedKeyState& keyState() { return keyState_; }
+  HyperFlags& hyperFlags() { return hyperFlags_; }
   const BundleInfo& bundle() const { return bundle_; }
 
  private:
@@ -47,6 +49,7 @@ class Context {
   Logging logging_;
   Defaults defaults_;
   SharedKeyState keyState_;
+  HyperFlags hyperFlags_;
 };
 
 // A context for tests: virtual time and an in-memory settings domain, fresh each time.

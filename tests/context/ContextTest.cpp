@@ -13,6 +13,7 @@ TEST(TestContext, PiecesShareOneDomainCentreAndVirtualTime) {
   TestContext context({{"physicalKeycode", std::int64_t{0}}, {"hyperFlags", std::int64_t{0x1C0000}}});
   EXPECT_EQ(context.defaults().physicalKeycode().value(), 57);  // zero reads as Caps Lock
   EXPECT_EQ(context.defaults().hyperFlags().value(), 0x1C0000);
+  EXPECT_EQ(context.hyperFlags().hyper(), 0x1C0000u);  // the registry the flags read
 
   std::any posted;
   auto subscription = context.defaults().quickPressTimeout().onChange(
