@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace quintrel {
+
+// What the program knows about its own package: the names it shows and files things under.
+struct BundleInfo {
+  std::string displayName;  // shown to the user; may be empty
+  std::string name;         // short name; the fallback for displayName
+  std::string executable;   // the program file's name
+  std::string identifier;   // reverse-DNS identifier, e.g. "com.vantorel.Quintrel"
+
+  // The name to show: the display name, else the short name (empty when both are).
+  const std::string& shownName() const { return displayName.empty() ? name : displayName; }
+};
+
+}  // namespace quintrel
