@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "settings/SnapshotCell.h"
 #include "settings/StringDefault.h"
 
 namespace quintrel {
@@ -17,12 +18,12 @@ class JSONDefault : public StringDefault {
  public:
   JSONDefault(SettingsContext& context, std::string key)
       : StringDefault(context, std::move(key)) {
-    typed_.store(decode(value()), std::memory_order_relaxed);
+    typed_.store(decode(value()));
     typeInitialized_.store(true, std::memory_order_relaxed);
   }
 
   std::optional<T> typedValue() const {
-    const auto snapshot = typed_.load(std::memory_order_relaxed);
+    const auto snapshot = typed_.load();
     if (!snapshot) return std::nullopt;
     return *snapshot;
   }
@@ -62,7 +63,7 @@ class JSONDefault : public StringDefault {
   // string setter or an import; an import decodes without writing back.
   void stringChanged(const std::optional<std::string>& text, bool /*announce*/) override {
     typeInitialized_.store(false, std::memory_order_relaxed);
-    typed_.store(decode(text), std::memory_order_relaxed);
+    typed_.store(decode(text));
     typeInitialized_.store(true, std::memory_order_relaxed);
   }
 
@@ -80,7 +81,7 @@ class JSONDefault : public StringDefault {
     }
   }
 
-  std::atomic<Snapshot> typed_;
+  SnapshotCell<T> typed_;
   std::atomic<bool> typeInitialized_{false};
 };
 

@@ -61,7 +61,9 @@ std::variant<SettingValue, std::string> decode(const json& entry) {
   if (!entry.is_object() || entry.size() != 1) {
     return std::string("expected an object with one typed member such as {\"int\": 1}");
   }
-  const auto& [tag, payload] = *entry.items().begin();
+  const auto only = entry.begin();
+  const std::string tag = only.key();
+  const json& payload = only.value();
   if (tag == "bool" && payload.is_boolean()) return SettingValue(payload.get<bool>());
   if (tag == "int" && payload.is_number_integer()) {
     if (payload.is_number_unsigned() &&
@@ -117,6 +119,12 @@ void JsonSettingsStore::load() {
       report("settings: cannot look at " + path_.string() + ": " + error.message() +
              "; changes are kept in memory only");
     }
+    return;
+  }
+  if (!std::filesystem::is_regular_file(path_, error)) {
+    fileOffLimits_ = true;
+    report("settings: " + path_.string() +
+           " is not a regular file; starting from defaults, changes are kept in memory only");
     return;
   }
   std::ifstream in(path_, std::ios::binary);

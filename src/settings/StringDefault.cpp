@@ -12,7 +12,7 @@ StringDefault::Snapshot StringDefault::snapshotOf(const std::optional<std::strin
 }
 
 std::optional<std::string> StringDefault::value() const {
-  const auto snapshot = value_.load(std::memory_order_relaxed);
+  const auto snapshot = value_.load();
   if (!snapshot) return std::nullopt;
   return *snapshot;
 }
@@ -20,7 +20,7 @@ std::optional<std::string> StringDefault::value() const {
 void StringDefault::set(std::optional<std::string> newValue) {
   const auto old = value();
   if (old == newValue) return;
-  value_.store(snapshotOf(newValue), std::memory_order_relaxed);
+  value_.store(snapshotOf(newValue));
   store().setString(key(), newValue);
   stringChanged(newValue, true);
   DefaultUpdate update;
@@ -35,7 +35,7 @@ CodableDefault StringDefault::codableValue() const {
 
 void StringDefault::importCodable(const CodableDefault& value) {
   if (!value.stringValue || value.stringValue == this->value()) return;
-  value_.store(snapshotOf(value.stringValue), std::memory_order_relaxed);
+  value_.store(snapshotOf(value.stringValue));
   stringChanged(value.stringValue, false);
   store().setString(key(), value.stringValue);
 }

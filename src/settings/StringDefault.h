@@ -1,10 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
 #include "settings/DefaultBase.h"
+#include "settings/SnapshotCell.h"
 
 namespace quintrel {
 
@@ -32,7 +32,7 @@ class StringDefault : public DefaultBase {
   using Snapshot = std::shared_ptr<const std::string>;
   static Snapshot snapshotOf(const std::optional<std::string>& value);
 
-  std::atomic<Snapshot> value_;
+  SnapshotCell<std::string> value_;
 };
 
 }  // namespace quintrel
