@@ -28,6 +28,8 @@ const char* const TraceReplay::kTraceFormat = R"(Trace format: one command per l
   wait SECONDS           advance virtual time
   post NAME [true|false] post a notification as another part of the program would
                          ("presetsUpdated", "updateEventMask", "frontmostAppToggle true")
+  remap                  re-apply the driver remapping from the settings, as the preferences
+                         do after a keyboard setting changes
 Start-up (HID listener, event tap, driver remapping, and the listener refresh 400 ms later)
 runs at the first line that is not set or layout and takes 0.4 s of virtual time.
 
@@ -205,6 +207,9 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
         if (w[2] != "true" && w[2] != "false") return fail("bad object \"" + w[2] + "\"");
         c.postObject = w[2] == "true";
       }
+    } else if (verb == "remap") {
+      if (w.size() != 1) return fail("remap takes no arguments");
+      c.kind = Command::Kind::remap;
     } else {
       return fail("unknown command \"" + verb + "\"");
     }
@@ -246,6 +251,9 @@ std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) 
         break;
       case Kind::wait:
         m->runtime.advance(Duration(c.seconds));
+        break;
+      case Kind::remap:
+        m->pipeline().keyRemap().applyKeyRemaps();
         break;
       case Kind::post:
         if (c.postObject) {

@@ -17,7 +17,7 @@ class TraceReplay {
   static const char* const kTraceFormat;
 
   struct Command {
-    enum class Kind { set, layout, keyboard, down, up, tap, click, wait, post };
+    enum class Kind { set, layout, keyboard, down, up, tap, click, wait, post, remap };
     Kind kind = Kind::wait;
     int line = 0;
     std::string key;    // set: the key; layout: the identifier; post: the notification
