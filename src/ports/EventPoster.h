@@ -16,6 +16,8 @@ class EventPoster {
   // A mouse button event from the private source at a point (top-left origin).
   virtual InputEvent makeMouseEvent(EventType type, double x, double y, std::uint32_t button) = 0;
   virtual void postAtHidLevel(const InputEvent& event) = 0;
+  // The modifier flags the window server currently holds (the application-level state).
+  virtual EventFlags currentModifierFlags() const = 0;
 };
 
 }  // namespace quintrel

@@ -16,6 +16,10 @@ class SimEventPoster : public EventPoster {
   InputEvent makeKeyboardEvent(VirtualKeyCode keyCode, bool keyDown) override;
   InputEvent makeMouseEvent(EventType type, double x, double y, std::uint32_t button) override;
   void postAtHidLevel(const InputEvent& event) override;
+  EventFlags currentModifierFlags() const override {
+    return modifierState_ ? modifierState_() : 0;
+  }
+  void setModifierState(std::function<EventFlags()> state) { modifierState_ = std::move(state); }
 
   void setSink(std::function<void(const InputEvent&)> sink) { sink_ = std::move(sink); }
   const std::vector<InputEvent>& posted() const { return posted_; }
@@ -23,6 +27,7 @@ class SimEventPoster : public EventPoster {
 
  private:
   std::function<void(const InputEvent&)> sink_;
+  std::function<EventFlags()> modifierState_;
   std::vector<InputEvent> posted_;
 };
 

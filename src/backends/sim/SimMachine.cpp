@@ -71,6 +71,7 @@ const char* typeName(EventType type) {
 SimMachine::SimMachine(ManualRuntime& runtime)
     : runtime_(runtime), inputSource_(runtime.mainQueue()) {
   poster_.setSink([this](const InputEvent& event) { toApplications(event); });
+  poster_.setModifierState([this] { return currentFlags(); });
   services_.setWriteObserver([this](const std::vector<KeyMappingEntry>& mapping) {
     const std::string list = describeKeyMapping(mapping);
     observe(list.empty() ? "keymap" : "keymap " + list);

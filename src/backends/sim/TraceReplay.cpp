@@ -1,0 +1,264 @@
+#include "backends/sim/TraceReplay.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "backends/sim/SimKeyboardWorld.h"
+#include "settings/MemorySettingsStore.h"
+
+namespace quintrel {
+
+const char* const TraceReplay::kTraceFormat = R"(Trace format: one command per line; '#' starts a comment.
+  set KEY VALUE          a setting, parsed as quintrel-defaults write parses it; settings
+                         before the first event apply before start-up
+  layout ID              the selected keyboard input source (com.apple.keylayout.Colemak)
+  keyboard vendor=N product=N location=N
+                         connect a keyboard; later keys come from the last one connected
+                         (an Apple keyboard, vendor 1452, exists from the start)
+  down USAGE [page=N]    press the physical key with that HID usage (page 7 by default;
+                         "down 3 page=255" is Fn)
+  up USAGE [page=N]      release it
+  tap USAGE [SECONDS] [page=N]
+                         down, wait (default 0.05 s), up
+  click left|right|other [down|up]
+                         a mouse button (down and up when neither is given)
+  wait SECONDS           advance virtual time
+  post NAME [true|false] post a notification as another part of the program would
+                         ("presetsUpdated", "updateEventMask", "frontmostAppToggle true")
+Start-up (HID listener, event tap, driver remapping, and the listener refresh 400 ms later)
+runs at the first line that is not set or layout and takes 0.4 s of virtual time.
+
+Output, one line per observation, prefixed by the virtual time in seconds:
+  T app keydown|keyup|flagschanged KEYCODE flags=0xHEX
+  T app leftmousedown|leftmouseup|rightmousedown|rightmouseup|othermousedown|othermouseup flags=0xHEX
+  T keymap SRC->DST,...   a mapping written to the keyboards ("T keymap" when empty)
+  T capslock on|off       the Caps Lock state changed
+)";
+
+namespace {
+
+constexpr double kDefaultTapSeconds = 0.05;
+
+std::optional<std::uint64_t> parseUnsigned(const std::string& text) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
+  if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> parseSigned(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parseSeconds(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value) || value < 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::uint32_t> parseUsage(const std::string& text) {
+  auto value = parseUnsigned(text);
+  if (!value || *value > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
+}  // namespace
+
+std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream& input,
+                                                                    std::string& error) {
+  // Values are checked by a scratch registry, so a bad one is found before anything runs.
+  NotificationCenter scratchCenter;
+  MemorySettingsStore scratchStore;
+  Defaults scratch(scratchCenter, scratchStore);
+
+  std::vector<Command> commands;
+  std::string text;
+  int lineNumber = 0;
+  auto fail = [&](const std::string& what) {
+    error = std::to_string(lineNumber) + ": " + what;
+    return std::nullopt;
+  };
+
+  while (std::getline(input, text)) {
+    ++lineNumber;
+    if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+    std::istringstream words(text);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+
+    Command c;
+    c.line = lineNumber;
+    const std::string& verb = w[0];
+    // "page=N" may follow a key command.
+    auto takePage = [&](std::size_t from) -> bool {
+      for (std::size_t i = from; i < w.size(); ++i) {
+        if (w[i].rfind("page=", 0) != 0) continue;
+        auto page = parseUsage(w[i].substr(5));
+        if (!page) return false;
+        c.page = *page;
+        w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+        --i;
+      }
+      return true;
+    };
+
+    if (verb == "set") {
+      if (w.size() < 3) return fail("set needs a key and a value");
+      c.kind = Command::Kind::set;
+      c.key = w[1];
+      const auto keyAt = text.find(w[1], text.find("set") + 3);
+      c.value = text.substr(keyAt + w[1].size());
+      c.value.erase(0, c.value.find_first_not_of(" \t"));
+      c.value.erase(c.value.find_last_not_of(" \t\r") + 1);
+      Default* setting = scratch.find(c.key);
+      if (!setting) return fail("unknown setting \"" + c.key + "\"");
+      if (std::string why = setting->setFromText(c.value); !why.empty()) {
+        return fail("bad value \"" + c.value + "\" for " + c.key + ": " + why);
+      }
+    } else if (verb == "layout") {
+      if (w.size() != 2) return fail("layout needs one input source identifier");
+      c.kind = Command::Kind::layout;
+      c.key = w[1];
+    } else if (verb == "keyboard") {
+      c.kind = Command::Kind::keyboard;
+      bool vendor = false, product = false, location = false;
+      for (std::size_t i = 1; i < w.size(); ++i) {
+        const auto eq = w[i].find('=');
+        const std::string name = w[i].substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
+        if (name == "vendor" && parseSigned(value)) {
+          c.vendor = *parseSigned(value);
+          vendor = true;
+        } else if (name == "product" && parseSigned(value)) {
+          c.product = *parseSigned(value);
+          product = true;
+        } else if (name == "location" && parseUnsigned(value)) {
+          c.location = *parseUnsigned(value);
+          location = true;
+        } else {
+          return fail("bad keyboard field \"" + w[i] + "\"");
+        }
+      }
+      if (!vendor || !product || !location) {
+        return fail("keyboard needs vendor=N product=N location=N");
+      }
+    } else if (verb == "down" || verb == "up" || verb == "tap") {
+      c.kind = verb == "down" ? Command::Kind::down
+               : verb == "up" ? Command::Kind::up
+                              : Command::Kind::tap;
+      if (!takePage(2)) return fail("bad page in \"" + text + "\"");
+      const std::size_t most = c.kind == Command::Kind::tap ? 3 : 2;
+      if (w.size() < 2 || w.size() > most) return fail(verb + " needs a usage");
+      auto usage = parseUsage(w[1]);
+      if (!usage) return fail("bad usage \"" + w[1] + "\"");
+      c.usage = *usage;
+      c.seconds = kDefaultTapSeconds;
+      if (w.size() == 3) {
+        auto seconds = parseSeconds(w[2]);
+        if (!seconds) return fail("bad duration \"" + w[2] + "\"");
+        c.seconds = *seconds;
+      }
+    } else if (verb == "click") {
+      c.kind = Command::Kind::click;
+      if (w.size() < 2 || w.size() > 3) return fail("click needs left, right or other");
+      if (w[1] == "left") {
+        c.button = SimMachine::MouseButton::left;
+      } else if (w[1] == "right") {
+        c.button = SimMachine::MouseButton::right;
+      } else if (w[1] == "other") {
+        c.button = SimMachine::MouseButton::other;
+      } else {
+        return fail("bad mouse button \"" + w[1] + "\"");
+      }
+      if (w.size() == 3) {
+        if (w[2] != "down" && w[2] != "up") return fail("bad click stage \"" + w[2] + "\"");
+        c.buttonDown = w[2] == "down";
+      }
+    } else if (verb == "wait") {
+      if (w.size() != 2) return fail("wait needs a number of seconds");
+      auto seconds = parseSeconds(w[1]);
+      if (!seconds) return fail("bad duration \"" + w[1] + "\"");
+      c.kind = Command::Kind::wait;
+      c.seconds = *seconds;
+    } else if (verb == "post") {
+      if (w.size() < 2 || w.size() > 3) return fail("post needs a notification name");
+      c.kind = Command::Kind::post;
+      c.key = w[1];
+      if (w.size() == 3) {
+        if (w[2] != "true" && w[2] != "false") return fail("bad object \"" + w[2] + "\"");
+        c.postObject = w[2] == "true";
+      }
+    } else {
+      return fail("unknown command \"" + verb + "\"");
+    }
+    commands.push_back(std::move(c));
+  }
+  return commands;
+}
+
+std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) {
+  auto m = std::make_unique<SimKeyboardWorld>();
+  using Kind = Command::Kind;
+  for (const Command& c : commands) {
+    if (!m->started() && c.kind != Kind::set && c.kind != Kind::layout) m->start();
+    switch (c.kind) {
+      case Kind::set:
+        // Checked while parsing.
+        m->defaults.find(c.key)->setFromText(c.value);
+        break;
+      case Kind::layout:
+        m->machine.inputSource().select(c.key);
+        break;
+      case Kind::keyboard:
+        m->machine.connectKeyboard(c.vendor, c.product, c.location);
+        break;
+      case Kind::down:
+        m->machine.keyDown(c.usage, c.page);
+        break;
+      case Kind::up:
+        m->machine.keyUp(c.usage, c.page);
+        break;
+      case Kind::tap:
+        m->machine.keyDown(c.usage, c.page);
+        m->runtime.advance(Duration(c.seconds));
+        m->machine.keyUp(c.usage, c.page);
+        break;
+      case Kind::click:
+        if (!c.buttonDown || *c.buttonDown) m->machine.mouseButton(c.button, true);
+        if (!c.buttonDown || !*c.buttonDown) m->machine.mouseButton(c.button, false);
+        break;
+      case Kind::wait:
+        m->runtime.advance(Duration(c.seconds));
+        break;
+      case Kind::post:
+        if (c.postObject) {
+          m->runtime.notifications().post(c.key, *c.postObject);
+        } else {
+          m->runtime.notifications().post(c.key);
+        }
+        break;
+    }
+    m->runtime.runUntilIdle();
+  }
+  if (!m->started()) m->start();
+  return m->machine.transcript();
+}
+
+}  // namespace quintrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/sim/SimMachine.h"
+
+namespace quintrel {
+
+// Feeds a text trace through the real keyboard pipeline on the simulated machine, in virtual
+// time, and returns what applications received (see kTraceFormat).
+class TraceReplay {
+ public:
+  static const char* const kTraceFormat;
+
+  struct Command {
+    enum class Kind { set, layout, keyboard, down, up, tap, click, wait, post };
+    Kind kind = Kind::wait;
+    int line = 0;
+    std::string key;    // set: the key; layout: the identifier; post: the notification
+    std::string value;  // set: the value text
+    HidUsage usage = 0;
+    HidUsagePage page = HidPage::keyboard;
+    double seconds = 0.0;
+    SimMachine::MouseButton button = SimMachine::MouseButton::left;
+    std::optional<bool> buttonDown;  // click: none for both
+    std::optional<bool> postObject;  // post: an optional Boolean object
+    std::int64_t vendor = 0;
+    std::int64_t product = 0;
+    std::uint64_t location = 0;
+  };
+
+  // The commands of a trace, or none with `error` set to "LINE: what is wrong".
+  static std::optional<std::vector<Command>> parse(std::istream& input, std::string& error);
+  // Runs parsed commands and returns the observations, one line each.
+  static std::vector<std::string> run(const std::vector<Command>& commands);
+};
+
+}  // namespace quintrel

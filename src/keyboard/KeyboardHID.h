@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/Clock.h"
+#include "base/NotificationCenter.h"
+#include "keyboard/ButtonStage.h"
+#include "keyboard/HidUsageTables.h"
+#include "keyboard/KeyPresser.h"
+#include "keyboard/KeyboardEnvironment.h"
+#include "keyboard/RelaxedAtomic.h"
+
+namespace quintrel {
+
+class HidManager;
+class HidRemap;
+class Scheduler;
+struct HidValue;
+
+// What a registered key's presses are delivered to (the seek key, for one).
+using ButtonReceiver = std::function<void(ButtonStage stage)>;
+
+// Watches the keyboards below the window server and decides from the raw keys when Hyper and
+// Meh are engaged, which modifier keys are held, quick presses, lone-Shift braces, Shift
+// gestures for Caps Lock and the software Caps Lock remap. The listener's thread only forwards
+// values; everything else runs on the main queue.
+class KeyboardHID {
+ public:
+  // `hidThread` is the queue serving the HID run loop; null makes a "hidQueue" on first listen.
+  KeyboardHID(KeyboardEnvironment& env, HidRemap& remap, Scheduler* hidThread);
+  ~KeyboardHID();
+  KeyboardHID(const KeyboardHID&) = delete;
+  KeyboardHID& operator=(const KeyboardHID&) = delete;
+
+  // Starts or stops listening as the settings require; `restart` starts afresh.
+  void refreshListening(bool restart);
+  // Whether the settings need the listener at all.
+  bool isNeeded() const;
+  void listen();
+  void stopListening();
+  bool isListening() const { return hidManager_ != nullptr; }
+
+  // Handles one input value. Main queue.
+  void process(const HidValue& value);
+
+  void setReceiver(HidUsage usage, ButtonReceiver receiver);
+  void removeReceiver(HidUsage usage);
+
+  bool disabled() const { return disabled_.load(); }
+
+ private:
+  void inputValue(std::uint32_t result, const HidValue& value);
+  void keepAlive();
+  void showPrivilegesAlert(const std::string& title);
+  void toggleCapsLock();
+  void switchCapsLockOff();
+  bool within(const Date& since, double seconds) const;
+  double quickPressTimeout() const;
+  void typeBrace(bool left);
+
+  KeyboardEnvironment& env_;
+  HidRemap& remap_;
+  KeyPresser keyPresser_;
+  Scheduler* hidThread_;
+  std::unique_ptr<Scheduler> ownHidThread_;
+
+  std::optional<Date> hyperDownTime_;
+  std::shared_ptr<HidManager> hidManager_;
+  RelaxedAtomic<bool> disabled_{false};
+  std::map<HidUsage, ButtonReceiver> codesToReceivers_;
+  Date lastListenerStart_;
+  Date lastShiftDown_;
+  Date leftShiftDown_;
+  Date rightShiftDown_;
+  // Read on the listener's thread by the keep-alive step.
+  RelaxedAtomic<double> lastRunLoopExit_;
+  RelaxedAtomic<bool> shouldKeepRunLoopGoing_{true};
+
+  // Queued work checks this before touching the object.
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+  NotificationCenter::Subscription frontmostAppToggle_;
+  NotificationCenter::Subscription presetsUpdated_;
+};
+
+}  // namespace quintrel
