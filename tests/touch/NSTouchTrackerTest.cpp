@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "context/Context.h"
+#include "backends/sim/SimEventPoster.h"
+#include "backends/sim/SimHapticFeedback.h"
+#include "backends/sim/SimPointerEvents.h"
+#include "backends/sim/SimStatusItemImage.h"
 #include "touch/NSTouchTracker.h"
+#include "touch/OneDrawRecognizer.h"
+#include "touch/TouchEventViewer.h"
+#include "touch/WindowTouchSource.h"
 
 namespace quintrel {
 namespace {
@@ -75,6 +82,38 @@ TEST(NSTouchTracker, CountersAndGestureEnd) {
   auto empty = tracker.makeTouchEvent(gesture(4, {}));
   EXPECT_EQ(empty.touchCount, 0);
   EXPECT_FALSE(empty.gestureEnded);
+}
+
+// The event processor's road: a top-right slide in window-system units engages Hyper, and the
+// viewer sees every event, empty ones included, only while it is on.
+TEST(WindowTouchSource, GestureEventsDriveTheRecognizerAndTheViewer) {
+  struct Viewer : TouchEventViewer {
+    bool isViewerActive() const override { return active; }
+    void displayTouchEvent(const TouchEvent& e) override { counts.push_back(e.touchCount); }
+    bool active = false;
+    std::vector<std::int64_t> counts;
+  } viewer;
+  TestContext context;
+  SimEventPoster poster;
+  SimStatusItemImage status;
+  SimHapticFeedback haptics;
+  SimPointerEvents pointer;
+  OneDrawRecognizer recognizer({context.defaults(), context.keyState(), poster, status,
+                                context.mainQueue(), haptics, pointer},
+                               false);
+  WindowTouchSource source(context.defaults(), recognizer, context.mainQueue(), &viewer);
+
+  source.handleGestureEvent(gesture(1, {touch(1, 1, 0.95f, 0.95f)}));
+  EXPECT_EQ(recognizer.gestureMatch(), OneDrawGesture::slideTopRight);
+  EXPECT_EQ(pointer.globalMonitorCount(), 1u);
+  viewer.active = true;
+  // 500 x 350 surface: from (475, 332.5) by 60 each way is about 85 > 80.
+  source.handleGestureEvent(gesture(2, {touch(1, 2, 0.83f, 0.78f)}));
+  EXPECT_TRUE(context.keyState().gestureHyperActive);
+  source.handleGestureEvent(gesture(3, {}));
+  EXPECT_FALSE(context.keyState().gestureHyperActive);
+  EXPECT_EQ(viewer.counts, (std::vector<std::int64_t>{1, 0}));
+  ASSERT_EQ(poster.posted().size(), 2u);
 }
 
 }  // namespace
