@@ -16,6 +16,7 @@ struct InputEvent {
   EventFlags flags = 0;
   std::uint16_t subtype = 0;     // gesture events only
   std::int64_t clickState = 0;   // mouse buttons only
+  std::uint32_t mouseButton = 0;  // mouse buttons only: 0 left, 1 right, 2 middle, ...
   double x = 0.0;                // location, top-left origin
   double y = 0.0;
   // 0 for the hardware; otherwise the event source that posted it.

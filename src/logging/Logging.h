@@ -33,7 +33,10 @@ concept LogMessage =
 //   log.info("Seek started");
 //   log.debug([&] { return describe(matches); }, matches.size());
 //
-// The caller's file, function and line are filled in at the call site. Thread-safe.
+// The caller's file, function and line are filled in at the call site, the time from the
+// runtime's clock when the call is made, and the thread name ("$T") is "main" on the main
+// queue and "thread-<id>" elsewhere. A lazy message runs once, on the caller's thread, so it
+// may capture locals by reference. Thread-safe.
 class Logging {
  public:
   using Level = LogLevel;

@@ -67,7 +67,8 @@ LoggingDestinations LoggingSetup::setUpApplication(Logging& log, SystemLog& syst
   if (minLevel) added.window->minLevel = *minLevel;
   log.addDestination(added.window);
 
-  log.info("Starting " + bundle.shownName());
+  log.info(bundle.shownName().empty() ? std::string("Starting the application")
+                                      : "Starting " + bundle.shownName());
   return added;
 }
 

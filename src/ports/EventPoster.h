@@ -13,6 +13,8 @@ class EventPoster {
 
   // A key down or key up from the private source, with whatever flags the source gives.
   virtual InputEvent makeKeyboardEvent(VirtualKeyCode keyCode, bool keyDown) = 0;
+  // A mouse button event from the private source at a point (top-left origin).
+  virtual InputEvent makeMouseEvent(EventType type, double x, double y, std::uint32_t button) = 0;
   virtual void postAtHidLevel(const InputEvent& event) = 0;
 };
 

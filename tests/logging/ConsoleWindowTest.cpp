@@ -100,5 +100,44 @@ TEST_F(WindowDestinationTest, FollowsTheEndOnlyWhenTheUserWasAtTheEnd) {
   EXPECT_EQ(view.text(), "INFO one\nINFO two\nINFO three\n");
 }
 
+// A view that notes whether each call came on the main queue.
+class MainQueueCheckingView : public SimLogView {
+ public:
+  explicit MainQueueCheckingView(Scheduler& main) : main_(main) { showWindow(); }
+  void appendText(std::string_view text, const LogTextAttributes& attributes) override {
+    offMainCalls += main_.isCurrent() ? 0 : 1;
+    SimLogView::appendText(text, attributes);
+  }
+  bool isVisibleBottomAtEnd() const override {
+    offMainCalls += main_.isCurrent() ? 0 : 1;
+    return SimLogView::isVisibleBottomAtEnd();
+  }
+  mutable int offMainCalls = 0;
+
+ private:
+  Scheduler& main_;
+};
+
+TEST(WindowDestinationThreaded, TouchesTheViewOnlyOnTheMainQueue) {
+  ThreadedRuntime runtime;
+  MainQueueCheckingView view(runtime.mainQueue());
+  LogWindowController controller(view);
+  {
+    Logging log(runtime);
+    auto window = std::make_shared<WindowDestination>(runtime);
+    window->format = "$M";
+    window->logWindowController = &controller;
+    log.addDestination(window);
+    for (int i = 0; i < 50; ++i) log.info(std::to_string(i));
+    log.flush();  // every line has been handed to the main queue
+    runtime.mainQueue().async([&] { runtime.quitMainLoop(); });
+    runtime.runMainLoop();
+  }
+  std::string expected;
+  for (int i = 0; i < 50; ++i) expected += std::to_string(i) + "\n";
+  EXPECT_EQ(view.text(), expected);
+  EXPECT_EQ(view.offMainCalls, 0);
+}
+
 }  // namespace
 }  // namespace quintrel

@@ -54,7 +54,7 @@ TEST_F(FormatTest, TokensPaddingAndLiterals) {
       {"$Ihello $M", "hello Hello"},
       {"$Q stays $M", "Q stays Hello"},
       {"$X|", "|"},
-      {"[$L] $M$", "[INFO] Hello"},
+      {"Level $L: $M$", "Level INFO: Hello"},
       {"$5Lx", " INFOx"},
       {"$-7L|$3M", "INFO   |Hello"},
       {"$-Lx", "-Lx"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <thread>
@@ -116,6 +117,41 @@ TEST(DefaultsTest, MembersAreCreatedOncePerRegistryEvenWhenRacing) {
   for (auto& t : threads) t.join();
   for (auto* p : seen) EXPECT_EQ(p, seen.front());
   EXPECT_EQ(&defaults.suppressInitializationIssue(), &defaults.suppressInitializationIssue());
+}
+
+// Input threads read settings while the main thread sets them. Run under ThreadSanitizer
+// this shows the caches are race-free; everywhere it checks readers see whole values only.
+TEST(DefaultsTest, ReadersOnOtherThreadsSeeWholeValues) {
+  MemorySettingsStore store;
+  NotificationCenter center;
+  Defaults defaults(center, store);
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        const auto version = defaults.lastVersion().value();
+        if (version && *version != std::string(version->size(), 'x')) ++torn;
+        const auto color = defaults.footprintColor().typedValue();
+        if (color && color->red != color->blue) ++torn;
+        const auto keycode = defaults.physicalKeycode().value();
+        if (keycode < 57) ++torn;
+        (void)defaults.keyRemap().isOn();
+        (void)defaults.lastCloudSync().value();
+      }
+    });
+  }
+  for (int n = 1; n < 300; ++n) {
+    defaults.lastVersion().set(std::string(static_cast<std::size_t>(n), 'x'));
+    defaults.footprintColor().setTypedValue(CodableColor{n / 300.0, 0, n / 300.0, 1});
+    defaults.physicalKeycode().set(57 + n);
+    defaults.keyRemap().set(n % 2 == 0);
+    defaults.lastCloudSync().set(Date{static_cast<double>(n)});
+  }
+  done = true;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(torn.load(), 0);
 }
 
 }  // namespace

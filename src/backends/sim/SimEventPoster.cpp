@@ -10,6 +10,16 @@ InputEvent SimEventPoster::makeKeyboardEvent(VirtualKeyCode keyCode, bool keyDow
   return event;
 }
 
+InputEvent SimEventPoster::makeMouseEvent(EventType type, double x, double y, std::uint32_t button) {
+  InputEvent event;
+  event.type = type;
+  event.x = x;
+  event.y = y;
+  event.mouseButton = button;
+  event.sourceId = kPrivateSourceId;
+  return event;
+}
+
 void SimEventPoster::postAtHidLevel(const InputEvent& event) {
   posted_.push_back(event);
   if (sink_) sink_(event);

@@ -14,6 +14,7 @@ class SimEventPoster : public EventPoster {
   static constexpr std::uint64_t kPrivateSourceId = 1;
 
   InputEvent makeKeyboardEvent(VirtualKeyCode keyCode, bool keyDown) override;
+  InputEvent makeMouseEvent(EventType type, double x, double y, std::uint32_t button) override;
   void postAtHidLevel(const InputEvent& event) override;
 
   void setSink(std::function<void(const InputEvent&)> sink) { sink_ = std::move(sink); }

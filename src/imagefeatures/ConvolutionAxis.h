@@ -1,0 +1,7 @@
+#pragma once
+
+namespace quintrel {
+
+enum class ConvolutionAxis { x, y };
+
+}  // namespace quintrel

@@ -1,0 +1,45 @@
+#include "imagefeatures/compute/CpuTexture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/Precondition.h"
+
+namespace quintrel {
+
+void CpuTexture::FreeAligned::operator()(std::byte* p) const { std::free(p); }
+
+CpuTexture::CpuTexture(const TextureDescriptor& descriptor) : Texture(descriptor) {
+  QUINTREL_PRECONDITION(descriptor.width > 0 && descriptor.height > 0 && descriptor.arrayLength > 0,
+                        "a texture needs a positive width, height and slice count");
+  QUINTREL_PRECONDITION(descriptor.type == TextureType::type2DArray || descriptor.arrayLength == 1,
+                        "a plain 2D texture has exactly one slice");
+  const std::size_t total = bytesPerSlice() * static_cast<std::size_t>(arrayLength());
+  // Zeroed so a texture never exposes stale memory; calloc maps the pages lazily.
+  auto* memory = static_cast<std::byte*>(std::calloc(total, 1));
+  QUINTREL_PRECONDITION(memory != nullptr, "the device could not allocate a texture");
+  storage_.reset(memory);
+}
+
+std::byte* CpuTexture::sliceBytes(int slice) {
+  QUINTREL_PRECONDITION(slice >= 0 && slice < arrayLength(), "texture slice out of range");
+  return storage_.get() + bytesPerSlice() * static_cast<std::size_t>(slice);
+}
+
+const std::byte* CpuTexture::sliceBytes(int slice) const {
+  QUINTREL_PRECONDITION(slice >= 0 && slice < arrayLength(), "texture slice out of range");
+  return storage_.get() + bytesPerSlice() * static_cast<std::size_t>(slice);
+}
+
+void CpuTexture::replaceSlice(int slice, const void* bytes) {
+  QUINTREL_PRECONDITION(storageMode() == StorageMode::shared, "host writes need shared storage");
+  std::memcpy(sliceBytes(slice), bytes, bytesPerSlice());
+}
+
+void CpuTexture::getSlice(int slice, void* bytes) const {
+  QUINTREL_PRECONDITION(storageMode() == StorageMode::shared, "host reads need shared storage");
+  std::memcpy(bytes, sliceBytes(slice), bytesPerSlice());
+}
+
+}  // namespace quintrel

@@ -1,0 +1,80 @@
+#include "imagefeatures/compute/ThreadPool.h"
+
+#include <algorithm>
+
+namespace quintrel {
+
+namespace {
+thread_local bool insideParallelFor = false;
+}
+
+ThreadPool::ThreadPool(unsigned threadCount) {
+  if (threadCount == 0) threadCount = std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned i = 1; i < threadCount; ++i) workers_.emplace_back([this] { workerLoop(); });
+}
+
+ThreadPool::~ThreadPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& worker : workers_) worker.join();
+}
+
+void ThreadPool::runChunks(Job& job) {
+  const bool wasInside = insideParallelFor;
+  insideParallelFor = true;
+  for (;;) {
+    const std::size_t begin = job.next.fetch_add(job.chunk, std::memory_order_relaxed);
+    if (begin >= job.count) break;
+    const std::size_t end = std::min(job.count, begin + job.chunk);
+    (*job.body)(begin, end);
+    if (job.done.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin) == job.count) {
+      std::lock_guard lock(mutex_);
+      finished_.notify_all();
+    }
+  }
+  insideParallelFor = wasInside;
+}
+
+void ThreadPool::workerLoop() {
+  std::size_t seenGeneration = 0;
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || generation_ != seenGeneration; });
+      if (stopping_) return;
+      seenGeneration = generation_;
+      job = job_;
+    }
+    if (job) runChunks(*job);
+  }
+}
+
+void ThreadPool::parallelFor(std::size_t count, const Body& body, std::size_t minimumChunk) {
+  if (count == 0) return;
+  if (workers_.empty() || insideParallelFor || count <= minimumChunk) {
+    body(0, count);
+    return;
+  }
+  std::lock_guard call(callMutex_);
+  auto job = std::make_shared<Job>();
+  job->body = &body;
+  job->count = count;
+  // Several chunks per thread even out rows of unequal cost.
+  job->chunk = std::max<std::size_t>(std::max<std::size_t>(1, minimumChunk), count / (threadCount() * 4));
+  {
+    std::lock_guard lock(mutex_);
+    job_ = job;
+    ++generation_;
+  }
+  wake_.notify_all();
+  runChunks(*job);
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == count; });
+  job_.reset();
+}
+
+}  // namespace quintrel

@@ -1,0 +1,460 @@
+// CPU implementations of the keypoint and descriptor kernel functions, after Rey-Otero and
+// Delbracio, "Anatomy of the SIFT Method" (IPOL 2014); symbols follow the paper.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "base/Precondition.h"
+#include "imagefeatures/SIFTRecords.h"
+#include "imagefeatures/compute/CpuKernelArguments.h"
+#include "imagefeatures/kernels/ImageFeatureKernels.h"
+#include "imagefeatures/kernels/KernelSupport.h"
+
+namespace quintrel::kernels {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTwoPi = 2 * kPi;
+
+// Reads samples of one slice stack with (x, y, s) addressing.
+struct Stack {
+  const CpuTexture& texture;
+  std::size_t width;
+  float operator()(int x, int y, int s) const {
+    return texture.floats(s)[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+  }
+};
+
+bool isStrictExtremum(const float* const planes[3], std::size_t width, std::size_t x, std::size_t y, float v) {
+  // planes hold slices s-1, s, s+1; compare with all 26 neighbours.
+  if (v > 0) {
+    for (int p = 0; p < 3; ++p) {
+      for (std::size_t yy = y - 1; yy <= y + 1; ++yy) {
+        const float* row = planes[p] + yy * width;
+        for (std::size_t xx = x - 1; xx <= x + 1; ++xx) {
+          if (p == 1 && yy == y && xx == x) continue;
+          if (!(v > row[xx])) return false;
+        }
+      }
+    }
+  } else {
+    for (int p = 0; p < 3; ++p) {
+      for (std::size_t yy = y - 1; yy <= y + 1; ++yy) {
+        const float* row = planes[p] + yy * width;
+        for (std::size_t xx = x - 1; xx <= x + 1; ++xx) {
+          if (p == 1 && yy == y && xx == x) continue;
+          if (!(v < row[xx])) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Magnitude (times a weight) and orientation of the gradients of samples m0 … m1 of one row
+// of an rg32Float slice, into contiguous arrays.
+QUINTREL_VECTOR_CLONES
+void polarRow(const float* __restrict row, const float* __restrict weights, int m0, int count, float* __restrict magnitude,
+              float* __restrict angle) {
+  const float* __restrict g = row + 2 * m0;
+  for (int i = 0; i < count; ++i) {
+    const float gx = g[2 * i], gy = g[2 * i + 1];
+    magnitude[i] = std::sqrt(gx * gx + gy * gy) * weights[i];
+    angle[i] = angle0To2Pi(gy, gx);
+  }
+}
+
+// The part [low, high] of a row of samples dy away from the centre for which both rotated
+// coordinates stay within ±limit: |dx·c + dy·s| < limit and |−dx·s + dy·c| < limit.
+bool rotatedSpan(float dy, float c, float s, float limit, float& low, float& high) {
+  low = -std::numeric_limits<float>::infinity();
+  high = std::numeric_limits<float>::infinity();
+  const auto clip = [&](float slope, float offset) {
+    // |dx·slope + offset| < limit
+    if (std::fabs(slope) < 1e-12f) return std::fabs(offset) < limit;
+    float a = (-limit - offset) / slope, b = (limit - offset) / slope;
+    if (a > b) std::swap(a, b);
+    low = std::max(low, a);
+    high = std::min(high, b);
+    return low <= high;
+  };
+  return clip(c, dy * s) && clip(-s, dy * c);
+}
+
+}  // namespace
+
+// Texture 0: the difference stack. Buffer 0: the extrema list; buffer 1: its counter. The
+// candidates are collected per row and appended in scan order, so the list is the same on
+// every run; an index is reserved only while the list has room, so the counter never
+// exceeds the list's capacity.
+void siftExtremaList(const CpuKernelArguments& args) {
+  const CpuTexture& dog = args.texture(0);
+  QUINTREL_PRECONDITION(dog.pixelFormat() == PixelFormat::r32Float, "extrema input must be r32Float");
+  auto* output = args.buffer<SIFTExtremaResult>(0);
+  const std::size_t capacity = args.capacity<SIFTExtremaResult>(0);
+  auto* counter = args.buffer<std::int32_t>(1);
+  const std::size_t width = static_cast<std::size_t>(dog.width());
+  const std::size_t height = static_cast<std::size_t>(dog.height());
+  const int slices = dog.arrayLength();
+  if (width < 3 || height < 3 || slices < 3) return;
+  const std::size_t interiorRows = height - 2;
+  const std::size_t rowCount = static_cast<std::size_t>(slices - 2) * interiorRows;
+  // The published pre-filter: |w| below 0.8·C_DoG cannot pass the threshold after refinement.
+  const float threshold = SIFTKernelConstants::extremumPrefilterFraction * SIFTKernelConstants::differenceOfGaussiansThreshold;
+  std::vector<std::vector<SIFTExtremaResult>> found(rowCount);
+  args.pool->parallelFor(rowCount, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t r = begin; r < end; ++r) {
+      const int s = 1 + static_cast<int>(r / interiorRows);
+      const std::size_t y = 1 + r % interiorRows;
+      const float* planes[3] = {dog.floats(s - 1), dog.floats(s), dog.floats(s + 1)};
+      const float* row = planes[1] + y * width;
+      for (std::size_t x = 1; x + 1 < width; ++x) {
+        const float v = row[x];
+        if (std::fabs(v) < threshold) continue;
+        if (isStrictExtremum(planes, width, x, y, v)) {
+          found[r].push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), s});
+        }
+      }
+    }
+  }, 4);
+  std::size_t next = static_cast<std::size_t>(std::max<std::int32_t>(0, *counter));
+  for (const auto& row : found) {
+    for (const auto& extremum : row) {
+      if (next >= capacity) break;
+      output[next++] = extremum;
+    }
+  }
+  *counter = static_cast<std::int32_t>(next);
+}
+
+// Texture 0: the gradient stack (rg32Float), texture 1: the Gaussian stack. Centred
+// differences, halved, with the symmetric extension at the borders.
+void siftGradient(const CpuKernelArguments& args) {
+  CpuTexture& output = args.texture(0);
+  const CpuTexture& input = args.texture(1);
+  QUINTREL_PRECONDITION(input.pixelFormat() == PixelFormat::r32Float, "gradient input must be r32Float");
+  QUINTREL_PRECONDITION(output.pixelFormat() == PixelFormat::rg32Float, "gradient output must be rg32Float");
+  QUINTREL_PRECONDITION(input.width() == output.width() && input.height() == output.height() &&
+                            input.arrayLength() == output.arrayLength(),
+                        "gradient input and output must have the same size and slice count");
+  const int width = input.width();
+  const int height = input.height();
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::size_t rows = static_cast<std::size_t>(height) * static_cast<std::size_t>(input.arrayLength());
+  args.pool->parallelFor(rows, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t r = begin; r < end; ++r) {
+      const int slice = static_cast<int>(r / static_cast<std::size_t>(height));
+      const int y = static_cast<int>(r % static_cast<std::size_t>(height));
+      const float* plane = input.floats(slice);
+      const float* __restrict row = plane + static_cast<std::size_t>(y) * w;
+      const float* __restrict up = plane + static_cast<std::size_t>(mirror(y - 1, height)) * w;
+      const float* __restrict down = plane + static_cast<std::size_t>(mirror(y + 1, height)) * w;
+      float* __restrict out = output.floats(slice) + static_cast<std::size_t>(y) * w * 2;
+      for (std::size_t x = 1; x + 1 < w; ++x) {
+        out[2 * x] = 0.5f * (row[x + 1] - row[x - 1]);
+        out[2 * x + 1] = 0.5f * (down[x] - up[x]);
+      }
+      for (const int x : {0, width - 1}) {
+        const std::size_t i = static_cast<std::size_t>(x);
+        out[2 * i] = 0.5f * (row[mirror(x + 1, width)] - row[mirror(x - 1, width)]);
+        out[2 * i + 1] = 0.5f * (down[i] - up[i]);
+      }
+    }
+  }, 8);
+}
+
+// Buffer 0: output list, buffer 1: input list, buffer 2: parameters; texture 0: the
+// difference stack. Quadratic refinement of each extremum (the paper's Algorithm 7).
+void siftInterpolate(const CpuKernelArguments& args) {
+  const CpuTexture& dog = args.texture(0);
+  QUINTREL_PRECONDITION(dog.pixelFormat() == PixelFormat::r32Float, "interpolation input must be r32Float");
+  const std::size_t count = args.threadsPerGrid.width;
+  auto* output = args.buffer<SIFTInterpolateOutputKeypoint>(0, count);
+  const auto* input = args.buffer<SIFTInterpolateInputKeypoint>(1, count);
+  const SIFTInterpolateParameters p = *args.buffer<SIFTInterpolateParameters>(2);
+  QUINTREL_PRECONDITION(p.width == dog.width() && p.height == dog.height(), "interpolation parameters name another size");
+  const Stack D{dog, static_cast<std::size_t>(dog.width())};
+  const int lastScale = dog.arrayLength() - 2;
+  const auto interior = [&](int x, int y, int s) {
+    return x >= 1 && x <= p.width - 2 && y >= 1 && y <= p.height - 2 && s >= 1 && s <= lastScale;
+  };
+  args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      int x = input[i].x, y = input[i].y, s = input[i].scale;
+      SIFTInterpolateOutputKeypoint result{};
+      bool converged = false;
+      float alpha[3] = {0, 0, 0};
+      float gradient[3] = {0, 0, 0};
+      for (int moves = 0; interior(x, y, s);) {
+        const float v = D(x, y, s);
+        gradient[0] = 0.5f * (D(x + 1, y, s) - D(x - 1, y, s));
+        gradient[1] = 0.5f * (D(x, y + 1, s) - D(x, y - 1, s));
+        gradient[2] = 0.5f * (D(x, y, s + 1) - D(x, y, s - 1));
+        const float hxx = D(x + 1, y, s) + D(x - 1, y, s) - 2 * v;
+        const float hyy = D(x, y + 1, s) + D(x, y - 1, s) - 2 * v;
+        const float hss = D(x, y, s + 1) + D(x, y, s - 1) - 2 * v;
+        const float hxy = 0.25f * (D(x + 1, y + 1, s) - D(x + 1, y - 1, s) - D(x - 1, y + 1, s) + D(x - 1, y - 1, s));
+        const float hxs = 0.25f * (D(x + 1, y, s + 1) - D(x + 1, y, s - 1) - D(x - 1, y, s + 1) + D(x - 1, y, s - 1));
+        const float hys = 0.25f * (D(x, y + 1, s + 1) - D(x, y + 1, s - 1) - D(x, y - 1, s + 1) + D(x, y - 1, s - 1));
+        // α = −H⁻¹ g through the adjugate of the symmetric 3 × 3 Hessian.
+        const float a00 = hyy * hss - hys * hys, a01 = hxs * hys - hxy * hss, a02 = hxy * hys - hxs * hyy;
+        const float a11 = hxx * hss - hxs * hxs, a12 = hxy * hxs - hxx * hys, a22 = hxx * hyy - hxy * hxy;
+        const float det = hxx * a00 + hxy * a01 + hxs * a02;
+        if (det == 0 || !std::isfinite(det)) break;
+        alpha[0] = -(a00 * gradient[0] + a01 * gradient[1] + a02 * gradient[2]) / det;
+        alpha[1] = -(a01 * gradient[0] + a11 * gradient[1] + a12 * gradient[2]) / det;
+        alpha[2] = -(a02 * gradient[0] + a12 * gradient[1] + a22 * gradient[2]) / det;
+        const float largest = std::max({std::fabs(alpha[0]), std::fabs(alpha[1]), std::fabs(alpha[2])});
+        if (largest <= p.maxOffset) {
+          converged = true;
+          break;
+        }
+        if (moves == p.maxIterations || !std::isfinite(largest)) break;
+        x += static_cast<int>(std::lround(alpha[0]));
+        y += static_cast<int>(std::lround(alpha[1]));
+        s += static_cast<int>(std::lround(alpha[2]));
+        ++moves;
+      }
+      result.scale = s;
+      result.relativeX = x;
+      result.relativeY = y;
+      if (converged) {
+        const float value = D(x, y, s) + 0.5f * (gradient[0] * alpha[0] + gradient[1] * alpha[1] + gradient[2] * alpha[2]);
+        const float hxx = D(x + 1, y, s) + D(x - 1, y, s) - 2 * D(x, y, s);
+        const float hyy = D(x, y + 1, s) + D(x, y - 1, s) - 2 * D(x, y, s);
+        const float hxy = 0.25f * (D(x + 1, y + 1, s) - D(x + 1, y - 1, s) - D(x - 1, y + 1, s) + D(x - 1, y - 1, s));
+        const float trace = hxx + hyy;
+        const float det = hxx * hyy - hxy * hxy;
+        // Lowe's edge test; a non-positive determinant means curvatures of opposite sign (a
+        // saddle), which is not a blob either.
+        const float edgeLimit = (p.edgeThreshold + 1) * (p.edgeThreshold + 1) / p.edgeThreshold;
+        const bool notEdge = det > 0 && trace * trace / det < edgeLimit;
+        result.converged = (std::fabs(value) >= p.dogThreshold && notEdge) ? 1 : 0;
+        result.subScale = alpha[2];
+        result.absoluteX = p.octaveDelta * (static_cast<float>(x) + alpha[0]);
+        result.absoluteY = p.octaveDelta * (static_cast<float>(y) + alpha[1]);
+        result.value = value;
+        result.alphaX = alpha[0];
+        result.alphaY = alpha[1];
+        result.alphaZ = alpha[2];
+      }
+      output[i] = result;
+    }
+  }, 64);
+}
+
+// Buffer 0: output list, buffer 1: input list, buffer 2: parameters; texture 0: the
+// gradient stack. The paper's Algorithm 11 with orientations in radians, [0, 2π), measured
+// from +x towards +y (image rows grow downwards).
+void siftOrientation(const CpuKernelArguments& args) {
+  const CpuTexture& gradients = args.texture(0);
+  QUINTREL_PRECONDITION(gradients.pixelFormat() == PixelFormat::rg32Float, "orientation input must be rg32Float");
+  const std::size_t count = args.threadsPerGrid.width;
+  auto* output = args.buffer<SIFTOrientationResult>(0, count);
+  const auto* input = args.buffer<SIFTOrientationKeypoint>(1, count);
+  const SIFTOrientationParameters p = *args.buffer<SIFTOrientationParameters>(2);
+  const int width = gradients.width();
+  const int height = gradients.height();
+  constexpr int bins = SIFTKernelConstants::orientationBins;
+  args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
+    std::vector<float> ex, ey, magnitudes, angles;
+    for (std::size_t i = begin; i < end; ++i) {
+      const SIFTOrientationKeypoint& keypoint = input[i];
+      SIFTOrientationResult& result = output[i];
+      result.keypoint = keypoint.index;
+      result.count = 0;
+      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gradients.arrayLength(), "keypoint scale outside the stack");
+      const float x = static_cast<float>(keypoint.absoluteX);
+      const float y = static_cast<float>(keypoint.absoluteY);
+      const float windowSigma = p.lambda * keypoint.sigma;  // λ_ori·σ, in input pixels
+      const float radius = 3 * windowSigma;
+      const int m0 = std::max(0, static_cast<int>(std::ceil((x - radius) / p.delta)));
+      const int m1 = std::min(width - 1, static_cast<int>(std::floor((x + radius) / p.delta)));
+      const int n0 = std::max(0, static_cast<int>(std::ceil((y - radius) / p.delta)));
+      const int n1 = std::min(height - 1, static_cast<int>(std::floor((y + radius) / p.delta)));
+      if (m1 < m0 || n1 < n0) continue;
+      // The Gaussian window factorises, so its weights are two short tables.
+      const float denominator = -1.0f / (2 * windowSigma * windowSigma);
+      ex.resize(static_cast<std::size_t>(m1 - m0 + 1));
+      ey.resize(static_cast<std::size_t>(n1 - n0 + 1));
+      for (int m = m0; m <= m1; ++m) {
+        const float d = static_cast<float>(m) * p.delta - x;
+        ex[static_cast<std::size_t>(m - m0)] = std::exp(d * d * denominator);
+      }
+      for (int n = n0; n <= n1; ++n) {
+        const float d = static_cast<float>(n) * p.delta - y;
+        ey[static_cast<std::size_t>(n - n0)] = std::exp(d * d * denominator);
+      }
+      float histogram[bins] = {};
+      const float* plane = gradients.floats(keypoint.scale);
+      const int span = m1 - m0 + 1;
+      magnitudes.resize(static_cast<std::size_t>(span));
+      angles.resize(static_cast<std::size_t>(span));
+      for (int n = n0; n <= n1; ++n) {
+        const float* row = plane + static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 2;
+        polarRow(row, ex.data(), m0, span, magnitudes.data(), angles.data());
+        const float wy = ey[static_cast<std::size_t>(n - n0)];
+        for (int i = 0; i < span; ++i) {
+          int bin = static_cast<int>(angles[static_cast<std::size_t>(i)] * (bins / kTwoPi) + 0.5f);
+          if (bin >= bins) bin -= bins;
+          histogram[bin] += wy * magnitudes[static_cast<std::size_t>(i)];
+        }
+      }
+      for (int pass = 0; pass < SIFTKernelConstants::orientationSmoothingIterations; ++pass) {
+        float smoothed[bins];
+        for (int k = 0; k < bins; ++k) {
+          smoothed[k] = (histogram[(k + bins - 1) % bins] + histogram[k] + histogram[(k + 1) % bins]) / 3.0f;
+        }
+        std::copy(smoothed, smoothed + bins, histogram);
+      }
+      const float maximum = *std::max_element(histogram, histogram + bins);
+      if (!(maximum > 0)) continue;
+      for (int k = 0; k < bins; ++k) {
+        const float previous = histogram[(k + bins - 1) % bins];
+        const float next = histogram[(k + 1) % bins];
+        const float h = histogram[k];
+        if (!(h > previous && h > next && h >= p.orientationThreshold * maximum)) continue;
+        // Vertex of the parabola through the peak and its neighbours.
+        const float offset = 0.5f * (previous - next) / (previous - 2 * h + next);
+        float theta = kTwoPi * (static_cast<float>(k) + offset) / bins;
+        if (theta < 0) theta += kTwoPi;
+        if (theta >= kTwoPi) theta -= kTwoPi;
+        result.orientations[result.count++] = theta;
+      }
+    }
+  }, 16);
+}
+
+// Buffer 0: output list, buffer 1: input list, buffer 2: parameters; texture 0: the
+// gradient stack. The paper's Algorithm 12: a 4 × 4 grid of 8-bin histograms over the
+// patch rotated to θ, trilinear weights, clamped at 0.2 and quantised. Samples outside the
+// octave count as no gradient; `valid` is 0 for such a patch.
+void siftDescriptors(const CpuKernelArguments& args) {
+  const CpuTexture& gradients = args.texture(0);
+  QUINTREL_PRECONDITION(gradients.pixelFormat() == PixelFormat::rg32Float, "descriptor input must be rg32Float");
+  const std::size_t count = args.threadsPerGrid.width;
+  auto* output = args.buffer<SIFTDescriptorResult>(0, count);
+  const auto* input = args.buffer<SIFTDescriptorInput>(1, count);
+  const SIFTDescriptorParameters p = *args.buffer<SIFTDescriptorParameters>(2);
+  QUINTREL_PRECONDITION(p.width == gradients.width() && p.height == gradients.height(), "descriptor parameters name another size");
+  constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
+  constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
+  constexpr float lambda = SIFTKernelConstants::lambdaDescriptor;
+  constexpr int featureCount = nHist * nHist * nOri;
+  static_assert(featureCount == SIFTDescriptorResult::kFeatureCount);
+  const int width = gradients.width();
+  const int height = gradients.height();
+  args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
+    std::vector<float> ex, ey, magnitudes, angles;
+    for (std::size_t i = begin; i < end; ++i) {
+      const SIFTDescriptorInput& keypoint = input[i];
+      SIFTDescriptorResult& result = output[i];
+      result.keypoint = keypoint.keypoint;
+      result.theta = keypoint.theta;
+      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gradients.arrayLength(), "keypoint scale outside the stack");
+      const float x = static_cast<float>(keypoint.absoluteX);
+      const float y = static_cast<float>(keypoint.absoluteY);
+      // σ of the keypoint in input pixels, from its scale index and offset.
+      const float sigma = (p.delta / SIFTKernelConstants::deltaMinimum) * SIFTKernelConstants::sigmaMinimum *
+                          std::exp2((static_cast<float>(keypoint.scale) + keypoint.subScale) / static_cast<float>(p.scalesPerOctave));
+      const float halfWidth = std::sqrt(2.0f) * lambda * sigma * (nHist + 1) / nHist;
+      const int m0Wanted = static_cast<int>(std::ceil((x - halfWidth) / p.delta));
+      const int m1Wanted = static_cast<int>(std::floor((x + halfWidth) / p.delta));
+      const int n0Wanted = static_cast<int>(std::ceil((y - halfWidth) / p.delta));
+      const int n1Wanted = static_cast<int>(std::floor((y + halfWidth) / p.delta));
+      const int m0 = std::max(0, m0Wanted), m1 = std::min(width - 1, m1Wanted);
+      const int n0 = std::max(0, n0Wanted), n1 = std::min(height - 1, n1Wanted);
+      result.valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
+      float histogram[featureCount] = {};
+      if (m0 <= m1 && n0 <= n1) {
+        const float windowSigma = lambda * sigma;
+        const float denominator = -1.0f / (2 * windowSigma * windowSigma);
+        ex.resize(static_cast<std::size_t>(m1 - m0 + 1));
+        ey.resize(static_cast<std::size_t>(n1 - n0 + 1));
+        for (int m = m0; m <= m1; ++m) {
+          const float d = static_cast<float>(m) * p.delta - x;
+          ex[static_cast<std::size_t>(m - m0)] = std::exp(d * d * denominator);
+        }
+        for (int n = n0; n <= n1; ++n) {
+          const float d = static_cast<float>(n) * p.delta - y;
+          ey[static_cast<std::size_t>(n - n0)] = std::exp(d * d * denominator);
+        }
+        const float cosTheta = std::cos(keypoint.theta) / sigma;
+        const float sinTheta = std::sin(keypoint.theta) / sigma;
+        const float limit = lambda * (nHist + 1) / nHist;
+        const float inverseBinWidth = nHist / (2 * lambda);
+        const float centreOffset = 0.5f * (nHist - 1);
+        const float* plane = gradients.floats(keypoint.scale);
+        for (int n = n0; n <= n1; ++n) {
+          const float dy = static_cast<float>(n) * p.delta - y;
+          // Only the samples of this row inside the rotated square.
+          float low, high;
+          if (!rotatedSpan(dy, cosTheta, sinTheta, limit, low, high)) continue;
+          const int first = std::max(m0, static_cast<int>(std::ceil((x + low) / p.delta)) - 1);
+          const int last = std::min(m1, static_cast<int>(std::floor((x + high) / p.delta)) + 1);
+          if (first > last) continue;
+          const int span = last - first + 1;
+          magnitudes.resize(static_cast<std::size_t>(span));
+          angles.resize(static_cast<std::size_t>(span));
+          const float* row = plane + static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 2;
+          polarRow(row, ex.data() + (first - m0), first, span, magnitudes.data(), angles.data());
+          const float wy = ey[static_cast<std::size_t>(n - n0)];
+          for (int i = 0; i < span; ++i) {
+            const float dx = static_cast<float>(first + i) * p.delta - x;
+            // Patch coordinates in units of σ, rotated to the reference orientation.
+            const float xHat = dx * cosTheta + dy * sinTheta;
+            const float yHat = -dx * sinTheta + dy * cosTheta;
+            if (std::fabs(xHat) >= limit || std::fabs(yHat) >= limit) continue;
+            const float contribution = wy * magnitudes[static_cast<std::size_t>(i)];
+            if (contribution == 0) continue;
+            float angle = angles[static_cast<std::size_t>(i)] - keypoint.theta;
+            angle = angle < 0 ? angle + kTwoPi : angle;
+            angle = angle >= kTwoPi ? angle - kTwoPi : angle;
+            const float bx = xHat * inverseBinWidth + centreOffset;
+            const float by = yHat * inverseBinWidth + centreOffset;
+            const float bo = angle * (nOri / kTwoPi);
+            const int ix = static_cast<int>(std::floor(bx));
+            const int iy = static_cast<int>(std::floor(by));
+            int io = static_cast<int>(bo);
+            const float fx = bx - static_cast<float>(ix);
+            const float fy = by - static_cast<float>(iy);
+            const float fo = bo - static_cast<float>(io);
+            io %= nOri;
+            for (int j = 0; j < 2; ++j) {
+              const int r = iy + j;
+              if (r < 0 || r >= nHist) continue;
+              const float wr = j ? fy : 1 - fy;
+              for (int k = 0; k < 2; ++k) {
+                const int c = ix + k;
+                if (c < 0 || c >= nHist) continue;
+                const float wc = wr * (k ? fx : 1 - fx) * contribution;
+                float* cell = histogram + (r * nHist + c) * nOri;
+                cell[io] += wc * (1 - fo);
+                cell[(io + 1) % nOri] += wc * fo;
+              }
+            }
+          }
+        }
+      }
+      float norm = 0;
+      for (const float h : histogram) norm += h * h;
+      norm = std::sqrt(norm);
+      const float clamp = 0.2f * norm;
+      float clampedNorm = 0;
+      for (float& h : histogram) {
+        h = std::min(h, clamp);
+        clampedNorm += h * h;
+      }
+      clampedNorm = std::sqrt(clampedNorm);
+      for (int k = 0; k < featureCount; ++k) {
+        result.features[k] = clampedNorm > 0 ? std::min(255, static_cast<int>(512.0f * histogram[k] / clampedNorm)) : 0;
+      }
+    }
+  }, 16);
+}
+
+}  // namespace quintrel::kernels

@@ -1,0 +1,278 @@
+// CPU implementations of the scale-space kernel functions. Textures: 0 is the output, 1 the
+// input; every kernel covers the output grid row by row.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "base/Precondition.h"
+#include "imagefeatures/ScaleSpaceRecords.h"
+#include "imagefeatures/compute/CpuKernelArguments.h"
+#include "imagefeatures/kernels/ImageFeatureKernels.h"
+#include "imagefeatures/kernels/KernelSupport.h"
+
+namespace quintrel::kernels {
+
+namespace {
+
+void requireFormat(const CpuTexture& texture, PixelFormat format, const char* message) {
+  QUINTREL_PRECONDITION(texture.pixelFormat() == format, message);
+}
+
+void requireSameSize(const CpuTexture& a, const CpuTexture& b) {
+  QUINTREL_PRECONDITION(a.width() == b.width() && a.height() == b.height(), "input and output sizes differ");
+}
+
+bool symmetric(const float* taps, int tapCount) {
+  for (int k = 0; k < tapCount / 2; ++k) {
+    if (taps[k] != taps[tapCount - 1 - k]) return false;
+  }
+  return true;
+}
+
+// out[x] = Σ_k taps[k] · padded[x + k]: the inner loops are contiguous multiply-adds. With
+// symmetric taps (every Gaussian) the mirrored pairs share one multiplication.
+QUINTREL_VECTOR_CLONES
+void convolvePaddedRow(float* __restrict out, const float* __restrict padded, const float* __restrict taps,
+                       int tapCount, int width, bool isSymmetric) {
+  if (isSymmetric) {
+    const int r = tapCount / 2;
+    {
+      const float w = taps[r];
+      const float* __restrict p = padded + r;
+      for (int x = 0; x < width; ++x) out[x] = w * p[x];
+    }
+    for (int k = 1; k <= r; ++k) {
+      const float w = taps[r + k];
+      const float* __restrict a = padded + r - k;
+      const float* __restrict b = padded + r + k;
+      for (int x = 0; x < width; ++x) out[x] += w * (a[x] + b[x]);
+    }
+    return;
+  }
+  for (int x = 0; x < width; ++x) out[x] = taps[0] * padded[x];
+  for (int k = 1; k < tapCount; ++k) {
+    const float w = taps[k];
+    const float* __restrict p = padded + k;
+    for (int x = 0; x < width; ++x) out[x] += w * p[x];
+  }
+}
+
+// out[x] = Σ_k taps[k] · rows[k][x], pairing mirrored rows as above.
+QUINTREL_VECTOR_CLONES
+void convolveRows(float* __restrict out, const float* const* rows, const float* __restrict taps, int tapCount,
+                  int width, bool isSymmetric) {
+  if (isSymmetric) {
+    const int r = tapCount / 2;
+    {
+      const float w = taps[r];
+      const float* __restrict p = rows[r];
+      for (int x = 0; x < width; ++x) out[x] = w * p[x];
+    }
+    for (int k = 1; k <= r; ++k) {
+      const float w = taps[r + k];
+      const float* __restrict a = rows[r - k];
+      const float* __restrict b = rows[r + k];
+      for (int x = 0; x < width; ++x) out[x] += w * (a[x] + b[x]);
+    }
+    return;
+  }
+  {
+    const float w = taps[0];
+    const float* __restrict p = rows[0];
+    for (int x = 0; x < width; ++x) out[x] = w * p[x];
+  }
+  for (int k = 1; k < tapCount; ++k) {
+    const float w = taps[k];
+    const float* __restrict p = rows[k];
+    for (int x = 0; x < width; ++x) out[x] += w * p[x];
+  }
+}
+
+void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inputSlice, CpuTexture& output,
+               int outputSlice, const float* taps, int tapCount) {
+  requireSameSize(input, output);
+  QUINTREL_PRECONDITION(tapCount > 0 && tapCount % 2 == 1, "a convolution needs an odd tap count");
+  const int width = output.width();
+  const int height = output.height();
+  const int radius = tapCount / 2;
+  const float* source = input.floats(inputSlice);
+  float* destination = output.floats(outputSlice);
+  const bool isSymmetric = symmetric(taps, tapCount);
+  args.pool->parallelFor(static_cast<std::size_t>(height), [&](std::size_t begin, std::size_t end) {
+    std::vector<float> padded(static_cast<std::size_t>(width + 2 * radius));
+    for (std::size_t y = begin; y < end; ++y) {
+      const float* row = source + y * static_cast<std::size_t>(width);
+      for (int i = 0; i < width + 2 * radius; ++i) padded[static_cast<std::size_t>(i)] = row[mirror(i - radius, width)];
+      convolvePaddedRow(destination + y * static_cast<std::size_t>(width), padded.data(), taps, tapCount, width, isSymmetric);
+    }
+  });
+}
+
+void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inputSlice, CpuTexture& output,
+               int outputSlice, const float* taps, int tapCount) {
+  requireSameSize(input, output);
+  QUINTREL_PRECONDITION(tapCount > 0 && tapCount % 2 == 1, "a convolution needs an odd tap count");
+  const int width = output.width();
+  const int height = output.height();
+  const int radius = tapCount / 2;
+  const float* source = input.floats(inputSlice);
+  float* destination = output.floats(outputSlice);
+  const bool isSymmetric = symmetric(taps, tapCount);
+  args.pool->parallelFor(static_cast<std::size_t>(height), [&](std::size_t begin, std::size_t end) {
+    std::vector<const float*> rows(static_cast<std::size_t>(tapCount));
+    for (std::size_t y = begin; y < end; ++y) {
+      for (int k = 0; k < tapCount; ++k) {
+        const int sourceRow = mirror(static_cast<int>(y) + k - radius, height);
+        rows[static_cast<std::size_t>(k)] = source + static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(width);
+      }
+      convolveRows(destination + y * static_cast<std::size_t>(width), rows.data(), taps, tapCount, width, isSymmetric);
+    }
+  });
+}
+
+void convolution1D(const CpuKernelArguments& args, bool alongX) {
+  CpuTexture& output = args.texture(0);
+  const CpuTexture& input = args.texture(1);
+  requireFormat(input, PixelFormat::r32Float, "convolution input must be r32Float");
+  requireFormat(output, PixelFormat::r32Float, "convolution output must be r32Float");
+  const std::uint32_t tapCount = *args.buffer<std::uint32_t>(1);
+  const float* taps = args.buffer<float>(0, tapCount);
+  if (alongX) {
+    convolveX(args, input, 0, output, 0, taps, static_cast<int>(tapCount));
+  } else {
+    convolveY(args, input, 0, output, 0, taps, static_cast<int>(tapCount));
+  }
+}
+
+void convolutionSeries(const CpuKernelArguments& args, bool alongX) {
+  CpuTexture& output = args.texture(0);
+  const CpuTexture& input = args.texture(1);
+  requireFormat(input, PixelFormat::r32Float, "convolution input must be r32Float");
+  requireFormat(output, PixelFormat::r32Float, "convolution output must be r32Float");
+  const auto& parameters = *args.buffer<ConvolutionSeriesParameters>(0);
+  QUINTREL_PRECONDITION(parameters.tapCount > 0 && parameters.tapCount <= ConvolutionSeriesParameters::kMaximumTaps,
+                        "series tap count out of range");
+  QUINTREL_PRECONDITION(&input != &output || parameters.inputSlice != parameters.outputSlice,
+                        "a convolution cannot run in place");
+  if (alongX) {
+    convolveX(args, input, parameters.inputSlice, output, parameters.outputSlice, parameters.taps, parameters.tapCount);
+  } else {
+    convolveY(args, input, parameters.inputSlice, output, parameters.outputSlice, parameters.taps, parameters.tapCount);
+  }
+}
+
+}  // namespace
+
+// Grey = Rec. 709 luma weights applied to the sRGB-encoded channels, as image tools commonly
+// do; the DoG threshold of the method was calibrated on such [0, 1] grey images.
+void convertSRGBToGrayscale(const CpuKernelArguments& args) {
+  CpuTexture& output = args.texture(0);
+  const CpuTexture& input = args.texture(1);
+  requireFormat(input, PixelFormat::bgra8Unorm, "grey conversion input must be bgra8Unorm");
+  requireFormat(output, PixelFormat::r32Float, "grey conversion output must be r32Float");
+  requireSameSize(input, output);
+  const std::size_t width = static_cast<std::size_t>(output.width());
+  const std::uint8_t* source = input.bytes(0);
+  float* destination = output.floats(0);
+  args.pool->parallelFor(static_cast<std::size_t>(output.height()), [&](std::size_t begin, std::size_t end) {
+    constexpr float kB = 0.0722f / 255.0f, kG = 0.7152f / 255.0f, kR = 0.2126f / 255.0f;
+    for (std::size_t y = begin; y < end; ++y) {
+      const std::uint8_t* bgra = source + y * width * 4;
+      float* out = destination + y * width;
+      for (std::size_t x = 0; x < width; ++x) {
+        out[x] = kB * bgra[4 * x] + kG * bgra[4 * x + 1] + kR * bgra[4 * x + 2];
+      }
+    }
+  });
+}
+
+// Output sample (x', y') reads the input at (x'·W/W', y'·H/H'): with a 2x upscale the even
+// samples are the input samples and the odd ones the means of their neighbours.
+void bilinearUpScale(const CpuKernelArguments& args) {
+  CpuTexture& output = args.texture(0);
+  const CpuTexture& input = args.texture(1);
+  requireFormat(input, PixelFormat::r32Float, "upscale input must be r32Float");
+  requireFormat(output, PixelFormat::r32Float, "upscale output must be r32Float");
+  QUINTREL_PRECONDITION(output.width() > input.width() && output.height() > input.height(),
+                        "an upscale needs a strictly larger output");
+  const int inWidth = input.width(), inHeight = input.height();
+  const int outWidth = output.width();
+  const float scaleX = static_cast<float>(inWidth) / static_cast<float>(outWidth);
+  const float scaleY = static_cast<float>(inHeight) / static_cast<float>(output.height());
+  std::vector<int> x0(static_cast<std::size_t>(outWidth)), x1(x0.size());
+  std::vector<float> fx(x0.size());
+  for (int x = 0; x < outWidth; ++x) {
+    const float position = static_cast<float>(x) * scaleX;
+    const int left = static_cast<int>(position);
+    x0[static_cast<std::size_t>(x)] = mirror(left, inWidth);
+    x1[static_cast<std::size_t>(x)] = mirror(left + 1, inWidth);
+    fx[static_cast<std::size_t>(x)] = position - static_cast<float>(left);
+  }
+  const float* source = input.floats(0);
+  float* destination = output.floats(0);
+  args.pool->parallelFor(static_cast<std::size_t>(output.height()), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t y = begin; y < end; ++y) {
+      const float position = static_cast<float>(y) * scaleY;
+      const int top = static_cast<int>(position);
+      const float fy = position - static_cast<float>(top);
+      const float* row0 = source + static_cast<std::size_t>(mirror(top, inHeight)) * static_cast<std::size_t>(inWidth);
+      const float* row1 = source + static_cast<std::size_t>(mirror(top + 1, inHeight)) * static_cast<std::size_t>(inWidth);
+      float* out = destination + y * static_cast<std::size_t>(outWidth);
+      for (std::size_t x = 0; x < static_cast<std::size_t>(outWidth); ++x) {
+        const float a = row0[x0[x]] + fx[x] * (row0[x1[x]] - row0[x0[x]]);
+        const float b = row1[x0[x]] + fx[x] * (row1[x1[x]] - row1[x0[x]]);
+        out[x] = a + fy * (b - a);
+      }
+    }
+  });
+}
+
+void convolutionX(const CpuKernelArguments& args) { convolution1D(args, true); }
+void convolutionY(const CpuKernelArguments& args) { convolution1D(args, false); }
+void convolutionSeriesX(const CpuKernelArguments& args) { convolutionSeries(args, true); }
+void convolutionSeriesY(const CpuKernelArguments& args) { convolutionSeries(args, false); }
+
+void nearestNeighborDownScale(const CpuKernelArguments& args) {
+  CpuTexture& output = args.texture(0);
+  const CpuTexture& input = args.texture(1);
+  requireFormat(input, PixelFormat::r32Float, "downscale input must be r32Float");
+  requireFormat(output, PixelFormat::r32Float, "downscale output must be r32Float");
+  QUINTREL_PRECONDITION(output.width() == input.width() / 2 && output.height() == input.height() / 2,
+                        "a downscale output must be half the input size");
+  const auto& parameters = *args.buffer<DownScaleParameters>(0);
+  const float* source = input.floats(parameters.inputSlice);
+  float* destination = output.floats(parameters.outputSlice);
+  const std::size_t inWidth = static_cast<std::size_t>(input.width());
+  const std::size_t outWidth = static_cast<std::size_t>(output.width());
+  args.pool->parallelFor(static_cast<std::size_t>(output.height()), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t y = begin; y < end; ++y) {
+      const float* row = source + 2 * y * inWidth;
+      float* out = destination + y * outWidth;
+      for (std::size_t x = 0; x < outWidth; ++x) out[x] = row[2 * x];
+    }
+  });
+}
+
+void subtract(const CpuKernelArguments& args) {
+  CpuTexture& output = args.texture(0);
+  const CpuTexture& input = args.texture(1);
+  requireFormat(input, PixelFormat::r32Float, "subtract input must be r32Float");
+  requireFormat(output, PixelFormat::r32Float, "subtract output must be r32Float");
+  requireSameSize(input, output);
+  QUINTREL_PRECONDITION(input.arrayLength() == output.arrayLength() + 1,
+                        "the subtraction input needs exactly one slice more than its output");
+  const std::size_t width = static_cast<std::size_t>(output.width());
+  const std::size_t height = static_cast<std::size_t>(output.height());
+  args.pool->parallelFor(height * static_cast<std::size_t>(output.arrayLength()), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t row = begin; row < end; ++row) {
+      const int slice = static_cast<int>(row / height);
+      const std::size_t y = row % height;
+      const float* __restrict lower = input.floats(slice) + y * width;
+      const float* __restrict upper = input.floats(slice + 1) + y * width;
+      float* __restrict out = output.floats(slice) + y * width;
+      for (std::size_t x = 0; x < width; ++x) out[x] = upper[x] - lower[x];
+    }
+  });
+}
+
+}  // namespace quintrel::kernels

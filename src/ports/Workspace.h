@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/NotificationCenter.h"
+
+namespace quintrel {
+
+// A running application as the workspace knows it.
+struct RunningApplication {
+  std::int32_t pid = 0;
+  std::optional<std::string> bundleIdentifier;
+  std::optional<std::string> localizedName;
+  bool active = false;
+  bool operator==(const RunningApplication&) const = default;
+};
+
+// The workspace: which applications run, which is frontmost, and news of activation.
+class Workspace {
+ public:
+  // Posted on notifications() when another application became frontmost. Object: the
+  // RunningApplication, or empty when the news did not say which.
+  static constexpr const char* kDidActivateApplication = "workspaceDidActivateApplication";
+
+  virtual ~Workspace() = default;
+
+  virtual std::optional<RunningApplication> frontmostApplication() = 0;
+  virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) = 0;
+  // Brings the application forward; ignoringOtherApps also raises it over the one in front.
+  virtual bool activate(std::int32_t pid, bool ignoringOtherApps) = 0;
+  virtual NotificationCenter& notifications() = 0;
+};
+
+}  // namespace quintrel

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "FeatureTestSupport.h"
+#include "imagefeatures/compute/ThreadPool.h"
+
+namespace quintrel::testing {
+namespace {
+
+TEST(ThreadPoolTest, EveryIndexRunsOnceEvenWhenNested) {
+  ThreadPool pool(3);
+  for (const std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
+    std::vector<std::atomic<int>> hits(count * 4);
+    pool.parallelFor(count, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        // A nested loop runs inline on the calling worker.
+        pool.parallelFor(4, [&](std::size_t b, std::size_t e) {
+          for (std::size_t j = b; j < e; ++j) hits[i * 4 + j].fetch_add(1);
+        });
+      }
+    });
+    for (std::size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(hits[i].load(), 1) << "count " << count << " index " << i;
+  }
+}
+
+TEST(ComputeDeviceTest, AMissingKernelNameStops) {
+  auto device = ImageFeatureKernels::makeCpuDevice(1);
+  EXPECT_NE(device->makeComputePipelineState("subtract"), nullptr);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(device->makeComputePipelineState("noSuchKernel"), "kernel function missing");
+}
+
+TEST(ComputeDeviceTest, PassesRunInOrderOnlyOnCommit) {
+  auto device = ImageFeatureKernels::makeCpuDevice(2);
+  TextureDescriptor descriptor;
+  descriptor.type = TextureType::type2DArray;
+  descriptor.width = 4;
+  descriptor.height = 2;
+  descriptor.arrayLength = 2;
+  auto a = device->makeTexture(descriptor);
+  auto b = device->makeTexture(descriptor);
+  const std::vector<float> first(8, 1.0f), second(8, 2.0f);
+  a->replaceSlice(0, first.data());
+  a->replaceSlice(1, second.data());
+  auto queue = device->makeCommandQueue();
+  auto commandBuffer = queue->makeCommandBuffer();
+  commandBuffer->copyTexture(*a, 0, *b, 1);
+  commandBuffer->copyTexture(*a, 1, *b, 1);  // the later copy wins
+  std::vector<float> read(8);
+  b->getSlice(1, read.data());
+  EXPECT_EQ(read[0], 0.0f) << "nothing runs before commit";
+  commandBuffer->commit();
+  commandBuffer->waitUntilCompleted();
+  EXPECT_EQ(commandBuffer->status(), CommandBuffer::Status::completed);
+  b->getSlice(1, read.data());
+  EXPECT_EQ(read, second);
+}
+
+}  // namespace
+}  // namespace quintrel::testing

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "FeatureTestSupport.h"
+#include "imagefeatures/SIFT.h"
+#include "imagefeatures/SIFTMatcher.h"
+
+namespace quintrel::testing {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+class SIFTTest : public FeatureFixture {
+ protected:
+  SIFT::KeypointsPerOctave onlyInOctave(int octave, std::vector<SIFTKeypoint> keypoints) {
+    SIFT::KeypointsPerOctave lists(7);
+    lists[static_cast<std::size_t>(octave)] = std::move(keypoints);
+    return lists;
+  }
+
+  static SIFTKeypoint keypointAt(int octave, float x, float y, float sigma, int scale = 1) {
+    SIFTKeypoint keypoint;
+    keypoint.octave = octave;
+    keypoint.scale = scale;
+    keypoint.absoluteCoordinate = {x, y};
+    keypoint.sigma = sigma;
+    return keypoint;
+  }
+
+  static std::size_t total(const SIFT::DescriptorsPerOctave& lists) {
+    std::size_t n = 0;
+    for (const auto& list : lists) n += list.size();
+    return n;
+  }
+};
+
+TEST_F(SIFTTest, OrientationWindowMustKeepOneSampleFromTheEdge) {
+  SIFT sift(*device, SIFT::Configuration({128, 128}), log);
+  // Octave 1: δ = 1, 128 × 128 samples. σ = 2 gives r = ⌈4.5·2⌉ = 9 samples.
+  const struct {
+    float x, y;
+    bool fits;
+  } cases[] = {
+      {10, 64, true},    {9.5f, 64, false},  // ⌊x − r⌋ must be ≥ 1
+      {117, 64, true},   {117.5f, 64, false},  // ⌈x + r⌉ must be ≤ W − 2
+      {64, 10, true},    {64, 9.5f, false},   {64, 117, true}, {64, 117.5f, false},
+  };
+  std::vector<SIFTKeypoint> keypoints;
+  std::size_t fitting = 0;
+  for (const auto& c : cases) {
+    const auto keypoint = keypointAt(1, c.x, c.y, 2.0f);
+    EXPECT_EQ(sift.orientationWindowFits(keypoint), c.fits) << c.x << ", " << c.y;
+    keypoints.push_back(keypoint);
+    fitting += c.fits;
+  }
+  const auto descriptors = sift.getDescriptorsNoOrientation(onlyInOctave(1, keypoints));
+  ASSERT_EQ(descriptors[1].size(), fitting);
+  for (const auto& d : descriptors[1]) {
+    EXPECT_TRUE(sift.orientationWindowFits(d.keypoint));
+    EXPECT_EQ(d.theta, 0.0f);
+  }
+  // Nothing passes the test: no orientation pass, no descriptors.
+  EXPECT_EQ(total(sift.getDescriptors(onlyInOctave(1, {keypointAt(1, 3, 3, 2.0f)}))), 0u);
+}
+
+TEST_F(SIFTTest, EachDominantOrientationGivesItsOwnDescriptor) {
+  SIFT sift(*device, SIFT::Configuration({128, 128}), log);
+  // A gradient field of three sectors around (64, 64), each pointing one way: the orientation
+  // histogram has three peaks of nearly equal height (the sector edges are turned off the
+  // grid's axes so no sector gets an axis more; the centre sample has no gradient).
+  const float directions[] = {0.5f, 0.5f + 2 * kPi / 3, 0.5f + 4 * kPi / 3};
+  auto& octave = *sift.octaves[1];
+  std::vector<float> field(128 * 128 * 2);
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      float angle = std::atan2(static_cast<float>(y - 64), static_cast<float>(x - 64)) - 0.7f;
+      if (angle < 0) angle += 2 * kPi;
+      if (angle < 0) angle += 2 * kPi;  // atan2 − 0.7 reaches below −π
+      const int sector = std::min(2, static_cast<int>(angle / (2 * kPi / 3)));
+      field[static_cast<std::size_t>(2 * (y * 128 + x))] = std::cos(directions[sector]);
+      field[static_cast<std::size_t>(2 * (y * 128 + x) + 1)] = std::sin(directions[sector]);
+    }
+  }
+  for (const int i : {0, 1}) field[static_cast<std::size_t>(2 * (64 * 128 + 64) + i)] = 0;
+  octave.gradientTextures->replaceSlice(1, field.data());
+  const auto keypoint = keypointAt(1, 64, 64, 2.0f, 1);
+  const auto descriptors = sift.getDescriptors(onlyInOctave(1, {keypoint}));
+  ASSERT_EQ(descriptors[1].size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(descriptors[1][i].keypoint, keypoint);
+    // Within a third of a histogram bin (10°).
+    EXPECT_NEAR(descriptors[1][i].theta, directions[i], 2 * kPi / 36 / 3) << i;
+  }
+  EXPECT_NE(descriptors[1][0].features, descriptors[1][1].features);
+  EXPECT_TRUE(logged("getDescriptors: 3 descriptors"));
+}
+
+TEST_F(SIFTTest, ExtremumListNeverOutgrowsItsCapacity) {
+  // 36 isolated peaks in the middle slice of a 20 × 20 × 3 difference stack.
+  TextureDescriptor descriptor;
+  descriptor.type = TextureType::type2DArray;
+  descriptor.width = 20;
+  descriptor.height = 20;
+  descriptor.arrayLength = 3;
+  auto stack = device->makeTexture(descriptor);
+  std::vector<float> zeros(400, 0.0f), peaks(400, 0.0f);
+  for (int y = 1; y < 19; y += 3) {
+    for (int x = 1; x < 19; x += 3) peaks[static_cast<std::size_t>(y * 20 + x)] = (x + y) % 2 ? 0.1f : -0.1f;
+  }
+  stack->replaceSlice(0, zeros.data());
+  stack->replaceSlice(1, peaks.data());
+  stack->replaceSlice(2, zeros.data());
+  SIFTExtremaListFunction extrema(*device);
+  auto queue = device->makeCommandQueue();
+  for (const std::size_t capacity : {std::size_t{100}, std::size_t{5}}) {
+    Buffer<SIFTExtremaResult> list(*device, capacity, "list");
+    auto commandBuffer = queue->makeCommandBuffer();
+    extrema.encode(*commandBuffer, *stack, list);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    EXPECT_EQ(extrema.indexBuffer[0], static_cast<int>(std::min<std::size_t>(capacity, 36)));
+    // Scan order: row by row.
+    EXPECT_EQ(list[0].x, 1);
+    EXPECT_EQ(list[0].y, 1);
+    EXPECT_EQ(list[1].x, 4);
+    EXPECT_EQ(list[1].scale, 1);
+    extrema.indexBuffer[0] = 0;
+  }
+}
+
+TEST_F(SIFTTest, AFlatImageHasNoKeypointsAndNoDescriptors) {
+  SIFT sift(*device, SIFT::Configuration({96, 96}), log);
+  auto input = greyImage(96, 96, [](int, int) { return 0.4; }).makeTexture(*device);
+  const auto keypoints = sift.findKeypoints(*input);
+  ASSERT_EQ(keypoints.size(), 7u);
+  for (const auto& list : keypoints) EXPECT_TRUE(list.empty());
+  EXPECT_EQ(total(sift.getDescriptors(keypoints)), 0u);
+  EXPECT_TRUE(logged("getKeypointsFromOctaves: Found 0 keypoints"));
+  for (const char* name : {"findKeypoints", "getKeypointsFromOctaves", "interpolateKeypoints",
+                           "getDescriptors(orientations)", "getDescriptors(descriptors)"}) {
+    EXPECT_EQ(sift.performanceIntervals.intervals().count(name), 1u) << name;
+  }
+}
+
+TEST(SIFTDescriptorTest, DerivedVectorsFollowTheCellIndexOrder) {
+  std::vector<int> features(128);
+  for (int i = 0; i < 128; ++i) features[static_cast<std::size_t>(i)] = i;
+  for (int i = 40; i < 48; ++i) features[static_cast<std::size_t>(i)] = 255;  // cell 5
+  features[0] = 51;
+  const SIFTDescriptor d(SIFTKeypoint{}, 0, IntVector(features));
+  EXPECT_FLOAT_EQ(d.rawFeatures[0], 0.2f);
+  EXPECT_FLOAT_EQ(d.indexKey[0], 1.0f);  // centre cell 5 comes first
+  EXPECT_FLOAT_EQ(d.indexKey[1], (48 + 55) / 2.0f / 255.0f);  // then cell 6
+  EXPECT_FLOAT_EQ(d.indexKey[4], (51 + 1 + 2 + 3 + 4 + 5 + 6 + 7) / 8.0f / 255.0f);  // corner 0
+  ASSERT_EQ(d.indexValue.count(), 128);
+  const int order[] = {5, 6, 9, 10, 0, 3, 12, 15, 1, 2, 4, 7, 8, 11, 13, 14};
+  for (int j = 0; j < 16; ++j) {
+    for (int b = 0; b < 8; ++b) ASSERT_EQ(d.indexValue[8 * j + b], d.rawFeatures[8 * order[j] + b]);
+  }
+}
+
+// The photograph turned by 30° and shrunk to 3/4 about its centre, sampled bilinearly.
+BGRAImage rotatedAndScaled(const BGRAImage& source, float angle, float scale) {
+  BGRAImage target = source;
+  const float cx = source.width / 2.0f, cy = source.height / 2.0f;
+  const float c = std::cos(angle), s = std::sin(angle);
+  for (int y = 0; y < target.height; ++y) {
+    for (int x = 0; x < target.width; ++x) {
+      // Inverse map: p = R(−φ)(p' − c)/scale + c.
+      const float dx = (x - cx) / scale, dy = (y - cy) / scale;
+      const float sx = c * dx + s * dy + cx, sy = -s * dx + c * dy + cy;
+      const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+      const float fx = sx - x0, fy = sy - y0;
+      for (int ch = 0; ch < 4; ++ch) {
+        const auto at = [&](int xx, int yy) -> float {
+          xx = std::clamp(xx, 0, source.width - 1);
+          yy = std::clamp(yy, 0, source.height - 1);
+          return source.pixels[static_cast<std::size_t>((yy * source.width + xx) * 4 + ch)];
+        };
+        const float v = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) + fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+        const bool inside = sx >= 0 && sy >= 0 && sx <= source.width - 1 && sy <= source.height - 1;
+        target.pixels[static_cast<std::size_t>((y * target.width + x) * 4 + ch)] =
+            static_cast<std::uint8_t>(ch == 3 ? 255 : (inside ? std::lround(v) : 128));
+      }
+    }
+  }
+  return target;
+}
+
+TEST_F(SIFTTest, KeypointsAndDescriptorsSurviveRotationAndScaling) {
+  std::string error;
+  const auto photo = BGRAImage::load(testDataPath("chelsea.png"), error);
+  ASSERT_TRUE(photo) << error;
+  const float angle = kPi / 6, scale = 0.75f;
+  const auto turned = rotatedAndScaled(*photo, angle, scale);
+  const float cx = photo->width / 2.0f, cy = photo->height / 2.0f;
+  const auto expected = [&](std::pair<float, float> p) {
+    const float dx = p.first - cx, dy = p.second - cy;
+    return std::pair<float, float>{scale * (std::cos(angle) * dx - std::sin(angle) * dy) + cx,
+                                   scale * (std::sin(angle) * dx + std::cos(angle) * dy) + cy};
+  };
+
+  SIFT sift(*device, SIFT::Configuration({photo->width, photo->height}), log);
+  const auto describe = [&](const BGRAImage& image) {
+    auto texture = image.makeTexture(*device);
+    std::vector<SIFTDescriptor> all;
+    for (const auto& list : sift.getDescriptors(sift.findKeypoints(*texture))) all.insert(all.end(), list.begin(), list.end());
+    return all;
+  };
+  const auto source = describe(*photo);
+  const auto target = describe(turned);
+  ASSERT_GT(source.size(), 200u);
+  ASSERT_GT(target.size(), 100u);
+
+  // Repeatability: source keypoints (away from the canvas edge after the turn) found again
+  // within 2 pixels, at 3/4 of their scale.
+  int visible = 0, repeated = 0;
+  for (const auto& d : source) {
+    const auto p = expected(d.keypoint.absoluteCoordinate);
+    if (p.first < 20 || p.second < 20 || p.first > photo->width - 20 || p.second > photo->height - 20) continue;
+    ++visible;
+    repeated += std::any_of(target.begin(), target.end(), [&](const SIFTDescriptor& t) {
+      return std::hypot(t.keypoint.absoluteCoordinate.first - p.first, t.keypoint.absoluteCoordinate.second - p.second) < 2 &&
+             std::fabs(t.keypoint.sigma / d.keypoint.sigma - scale) < 0.25f;
+    });
+  }
+  EXPECT_GT(repeated, visible / 4) << repeated << " of " << visible;
+
+  // Descriptors: correspondences land where the transform puts their source.
+  SIFTMatcher matcher(log);
+  const auto isRight = [&](const SIFTCorrespondence& c) {
+    const auto p = expected(c.source.keypoint.absoluteCoordinate);
+    return std::hypot(c.target.keypoint.absoluteCoordinate.first - p.first, c.target.keypoint.absoluteCoordinate.second - p.second) < 3;
+  };
+  const auto exhaustive = matcher.correspondences(source, target, 1.0f, 0.8f);
+  const auto rightExhaustive = std::count_if(exhaustive.begin(), exhaustive.end(), isRight);
+  EXPECT_GT(rightExhaustive, 30);
+  EXPECT_GT(rightExhaustive * 10, static_cast<long>(exhaustive.size()) * 8) << rightExhaustive << " of " << exhaustive.size();
+  const auto indexed = matcher.indexedCorrespondences(source, target, 255.0f, 0.8f);
+  const auto rightIndexed = std::count_if(indexed.begin(), indexed.end(), isRight);
+  EXPECT_GT(rightIndexed, 10);
+  EXPECT_GT(rightIndexed * 10, static_cast<long>(indexed.size()) * 8) << rightIndexed << " of " << indexed.size();
+
+  EXPECT_GT(matcher.matchGeometry(source, target, 1.0f, 0.8f), 0.5f);
+}
+
+}  // namespace
+}  // namespace quintrel::testing

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "FeatureTestSupport.h"
+#include "imagefeatures/DifferenceOfGaussians.h"
+#include "imagefeatures/GaussianKernel.h"
+#include "imagefeatures/GaussianSeriesKernel.h"
+#include "imagefeatures/GaussianTaps.h"
+#include "imagefeatures/compute/CpuTexture.h"
+
+namespace quintrel::testing {
+namespace {
+
+class ScaleSpaceTest : public FeatureFixture {
+ protected:
+  DifferenceOfGaussians::Configuration configuration(int width, int height, int octaves) {
+    DifferenceOfGaussians::Configuration c;
+    c.inputDimensions = {width, height};
+    c.numberOfOctaves = octaves;
+    return c;
+  }
+
+  // Builds the scale space of a textured picture and runs it.
+  std::unique_ptr<DifferenceOfGaussians> run(int width, int height, int octaves) {
+    auto dog = std::make_unique<DifferenceOfGaussians>(*device, configuration(width, height, octaves), log);
+    const auto image = greyImage(width, height, [](int x, int y) {
+      return 0.5 + 0.3 * std::sin(x * 0.37) * std::cos(y * 0.23) + 0.15 * std::sin((x + 2 * y) * 0.11);
+    });
+    auto input = image.makeTexture(*device);
+    auto queue = device->makeCommandQueue();
+    auto commandBuffer = queue->makeCommandBuffer();
+    dog->encodeSeedTexture(*commandBuffer, *input);
+    dog->encodeOctaves(*commandBuffer);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    return dog;
+  }
+
+  static const float* samples(const Texture& texture, int slice) {
+    return static_cast<const CpuTexture&>(texture).floats(slice);
+  }
+};
+
+TEST_F(ScaleSpaceTest, SizesFollowTheSamplingDistances) {
+  DifferenceOfGaussians dog(*device, configuration(100, 80, 7), log);
+  EXPECT_EQ(dog.seedTexture->width(), 200);
+  EXPECT_EQ(dog.seedTexture->height(), 160);
+  ASSERT_EQ(dog.octaves.size(), 7u);
+  const struct {
+    int width, height;
+    float delta;
+  } expected[] = {{200, 160, 0.5f}, {100, 80, 1}, {50, 40, 2}, {25, 20, 4}, {12, 10, 8}, {6, 5, 16}, {3, 2, 32}};
+  for (std::size_t o = 0; o < 7; ++o) {
+    const auto& octave = *dog.octaves[o];
+    EXPECT_EQ(octave.size.width, expected[o].width) << "octave " << o;
+    EXPECT_EQ(octave.size.height, expected[o].height) << "octave " << o;
+    EXPECT_FLOAT_EQ(octave.delta, expected[o].delta);
+    EXPECT_EQ(octave.gaussianTextures->arrayLength(), 6);
+    EXPECT_EQ(octave.differenceTextures->arrayLength(), 5);
+    EXPECT_EQ(octave.sigmas.size(), 6u);
+    // σ_{o,0} = (δ_o/δ_min)·σ_min.
+    EXPECT_FLOAT_EQ(octave.sigmas[0], expected[o].delta / 0.5f * 0.8f);
+  }
+  EXPECT_EQ(dog.octaves[1]->gaussianTextures->label(), "gaussianTexture100x80");
+  EXPECT_EQ(dog.octaves[1]->differenceTextures->label(), "differenceTexture100x80");
+}
+
+TEST_F(ScaleSpaceTest, BlurStepsAndTheirTaps) {
+  EXPECT_NEAR(DifferenceOfGaussians::seedSigma(configuration(100, 80, 1)), 1.249f, 0.001f);
+  DifferenceOfGaussians dog(*device, configuration(100, 80, 2), log);
+  EXPECT_EQ(*static_cast<const std::uint32_t*>(dog.seedGaussianBlurFunction.convolutionX.parametersBuffer->contents()), 11u);  // radius 5
+  const auto& series = dog.octaves[0]->gaussianBlurFunctions;
+  ASSERT_EQ(series.count, 5);
+  // ρ ≈ 1.226, 1.545, 1.947, 2.452, 3.090 samples: radii ⌈4ρ⌉.
+  const int expectedTaps[] = {11, 15, 17, 21, 27};
+  for (std::size_t s = 0; s < 5; ++s) {
+    const auto& x = series.convolutionX[s].parameters();
+    const auto& y = series.convolutionY[s].parameters();
+    EXPECT_EQ(x.tapCount, expectedTaps[s]) << "step " << s;
+    EXPECT_EQ(x.inputSlice, static_cast<int>(s));
+    EXPECT_EQ(x.outputSlice, 0);
+    EXPECT_EQ(y.inputSlice, 0);
+    EXPECT_EQ(y.outputSlice, static_cast<int>(s) + 1);
+    EXPECT_NEAR(std::accumulate(x.taps, x.taps + 32, 0.0f), 1.0f, 1e-5f);
+    EXPECT_EQ(x.taps[x.tapCount], 0.0f);  // entries beyond the count stay zero
+  }
+  EXPECT_TRUE(logged("GaussianKernel sigma=3.09"));
+  EXPECT_TRUE(logged("GaussianKernel sigma=1.24"));
+}
+
+TEST_F(ScaleSpaceTest, TapsAreANormalisedGaussian) {
+  const auto taps = GaussianTaps::make(1.0f, log);
+  ASSERT_EQ(taps.size(), 9u);
+  EXPECT_NEAR(std::accumulate(taps.begin(), taps.end(), 0.0f), 1.0f, 1e-6f);
+  EXPECT_NEAR(taps[4] / taps[5], std::exp(0.5f), 1e-5f);
+  EXPECT_FLOAT_EQ(taps[3], taps[5]);
+  EXPECT_TRUE(logged("GaussianKernel sigma=1 radius=4 size=9"));
+}
+
+TEST_F(ScaleSpaceTest, ABlurStepLimitedToRadiusFifteen) {
+  // σ = 3.75 gives radius 15 (31 taps): allowed. Just above it needs 33 taps.
+  GaussianSeriesKernel fits(*device, {0.0001f, 3.75f}, {20, 20}, 2, log);
+  EXPECT_EQ(fits.convolutionX[0].parameters().tapCount, 31);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(GaussianSeriesKernel(*device, {0.0001f, 3.76f}, {20, 20}, 2, log), "radius of at most 15");
+}
+
+TEST_F(ScaleSpaceTest, BordersExtendSymmetrically) {
+  // One bright sample in the first column: the mirrored sample at x = −1 is the sample itself,
+  // so output(0) = w0 + w1 and output(1) = w1 + w2 (w: taps by offset).
+  GaussianKernel blur(*device, 1.0f, log);
+  const auto taps = GaussianTaps::make(1.0f, log);
+  TextureDescriptor descriptor;
+  descriptor.width = 12;
+  descriptor.height = 1;
+  auto source = device->makeTexture(descriptor);
+  auto destination = device->makeTexture(descriptor);
+  std::vector<float> row(12, 0.0f);
+  row[0] = 1;
+  source->replaceSlice(0, row.data());
+  auto queue = device->makeCommandQueue();
+  auto commandBuffer = queue->makeCommandBuffer();
+  blur.convolutionX.encode(*commandBuffer, *source, *destination);
+  commandBuffer->commit();
+  commandBuffer->waitUntilCompleted();
+  destination->getSlice(0, row.data());
+  EXPECT_NEAR(row[0], taps[4] + taps[3], 1e-6f);
+  EXPECT_NEAR(row[1], taps[3] + taps[2], 1e-6f);
+  EXPECT_NEAR(row[4], taps[0], 1e-6f);
+  EXPECT_EQ(row[5], 0.0f);
+}
+
+TEST_F(ScaleSpaceTest, OctavesStartFromTheSeedThenFromDecimatedLevels) {
+  const auto dog = run(100, 80, 4);
+  const auto& first = *dog->octaves[0];
+  const std::size_t seedCount = 200 * 160;
+  const float* seed = samples(*dog->seedTexture, 0);
+  const float* slice0 = samples(*first.gaussianTextures, 0);
+  EXPECT_TRUE(std::equal(seed, seed + seedCount, slice0)) << "octave 0 slice 0 is a copy of the seed";
+  EXPECT_NE(slice0[1000], samples(*first.gaussianTextures, 1)[1000]) << "later slices are blurred";
+
+  for (std::size_t o = 1; o < dog->octaves.size(); ++o) {
+    const auto& previous = *dog->octaves[o - 1];
+    const auto& octave = *dog->octaves[o];
+    const float* source = samples(*previous.gaussianTextures, 3);
+    const float* decimated = samples(*octave.gaussianTextures, 0);
+    int mismatches = 0;
+    for (int y = 0; y < octave.size.height; ++y) {
+      for (int x = 0; x < octave.size.width; ++x) {
+        mismatches += decimated[y * octave.size.width + x] != source[(2 * y) * previous.size.width + 2 * x];
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "octave " << o;
+  }
+}
+
+TEST_F(ScaleSpaceTest, DifferencesAreNeighbouringLevelsSubtracted) {
+  const auto dog = run(100, 80, 2);
+  for (const auto& octave : dog->octaves) {
+    const std::size_t count = static_cast<std::size_t>(octave->size.width * octave->size.height);
+    for (int s = 0; s < 5; ++s) {
+      const float* lower = samples(*octave->gaussianTextures, s);
+      const float* upper = samples(*octave->gaussianTextures, s + 1);
+      const float* difference = samples(*octave->differenceTextures, s);
+      for (std::size_t i = 0; i < count; i += 97) ASSERT_EQ(difference[i], upper[i] - lower[i]);
+    }
+  }
+  // Blurring keeps the mean grey level: a blur that loses energy at the borders would not.
+  const auto& octave = *dog->octaves[0];
+  const std::size_t count = static_cast<std::size_t>(octave.size.width * octave.size.height);
+  const double first = std::accumulate(samples(*octave.gaussianTextures, 0), samples(*octave.gaussianTextures, 0) + count, 0.0);
+  const double last = std::accumulate(samples(*octave.gaussianTextures, 5), samples(*octave.gaussianTextures, 5) + count, 0.0);
+  EXPECT_NEAR(last / first, 1.0, 0.01);
+}
+
+TEST_F(ScaleSpaceTest, GreyConversionUsesLumaWeights) {
+  BGRAImage image;
+  image.width = 3;
+  image.height = 1;
+  image.pixels = {255, 0, 0, 255, /**/ 0, 255, 0, 255, /**/ 0, 0, 255, 255};  // blue, green, red
+  auto input = image.makeTexture(*device);
+  DifferenceOfGaussians dog(*device, configuration(3, 1, 1), log);
+  auto queue = device->makeCommandQueue();
+  auto commandBuffer = queue->makeCommandBuffer();
+  dog.encodeSeedTexture(*commandBuffer, *input);
+  commandBuffer->commit();
+  commandBuffer->waitUntilCompleted();
+  const float* grey = samples(*dog.luminosityTexture, 0);
+  EXPECT_NEAR(grey[0], 0.0722f, 1e-5f);
+  EXPECT_NEAR(grey[1], 0.7152f, 1e-5f);
+  EXPECT_NEAR(grey[2], 0.2126f, 1e-5f);
+  // The 2x upscale keeps the input on even samples and averages on odd ones.
+  const float* scaled = samples(*dog.scaledTexture, 0);
+  EXPECT_FLOAT_EQ(scaled[0], grey[0]);
+  EXPECT_FLOAT_EQ(scaled[1], 0.5f * (grey[0] + grey[1]));
+  EXPECT_FLOAT_EQ(scaled[4], grey[2]);
+  EXPECT_FLOAT_EQ(scaled[5], grey[2]);  // mirrored past the edge
+}
+
+}  // namespace
+}  // namespace quintrel::testing

@@ -1,0 +1,107 @@
+#include "FilterTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "PngCodec.h"
+#include "seek/CaptureFiltering.h"
+
+namespace quintrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FilterToolTest : ::testing::Test {
+  FilterToolTest() {
+    dir = fs::temp_directory_path() / ("quintrel-filter-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  ~FilterToolTest() override { fs::remove_all(dir); }
+
+  int run(std::vector<std::string> args) {
+    err.str("");
+    return runFilterTool(args, err);
+  }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  fs::path dir;
+  std::ostringstream err;
+};
+
+TEST_F(FilterToolTest, RejectsBadArgumentsAndUnreadableInputWithOneLineAndStatus2) {
+  std::ofstream(path("text.png")) << "not a picture at all";
+  std::ofstream(path("empty.png"));
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {path("a.png"), path("b.png")},
+      {path("a.png"), path("b.png"), "--filter"},
+      {path("a.png"), path("b.png"), "--filter", "sepia"},
+      {path("a.png"), "--filter", "basic"},
+      {path("a.png"), path("b.png"), "--filter", "basic", "--verbose"},
+      {path("missing.png"), path("b.png"), "--filter", "basic"},
+      {path("text.png"), path("b.png"), "--filter", "basic"},
+      {path("empty.png"), path("b.png"), "--filter", "image"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(run(args), 2) << ::testing::PrintToString(args);
+    const std::string message = err.str();
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+  }
+  EXPECT_FALSE(fs::exists(path("b.png")));
+}
+
+TEST_F(FilterToolTest, WritesTheFilteredPicture) {
+  BgraImage source(4, 2, Bgra{250, 64, 200, 255});
+  ASSERT_EQ(PngCodec::write(path("in.png"), source), "");
+  ASSERT_EQ(run({path("in.png"), path("out.png"), "--filter", "blueOnBlack"}), 0) << err.str();
+  auto out = PngCodec::read(path("out.png"));
+  ASSERT_TRUE(std::holds_alternative<BgraImage>(out));
+  EXPECT_EQ(std::get<BgraImage>(out), BgraImage(4, 2, Bgra{250, 250, 250, 255}));
+
+  ASSERT_EQ(run({"--filter", "image", path("in.png"), path("half.png")}), 0) << err.str();
+  EXPECT_EQ(std::get<BgraImage>(PngCodec::read(path("half.png"))).width(), 2);
+
+  EXPECT_EQ(run({path("in.png"), path("no/such/dir/out.png"), "--filter", "basic"}), 1);
+}
+
+// A real screenshot of an X desktop with a terminal and a clock, run through all three chains.
+TEST_F(FilterToolTest, FiltersARealScreenshot) {
+  const char* data = std::getenv("QUINTREL_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string screenshot = std::string(data) + "/seek/screenshot.png";
+  auto decoded = PngCodec::read(screenshot);
+  ASSERT_TRUE(std::holds_alternative<BgraImage>(decoded)) << std::get<std::string>(decoded);
+  const BgraImage& source = std::get<BgraImage>(decoded);
+
+  for (const char* filter : {"basic", "blueOnBlack", "image"}) {
+    const std::string out = path(std::string(filter) + ".png");
+    ASSERT_EQ(run({screenshot, out, "--filter", filter}), 0) << err.str();
+    const BgraImage result = std::get<BgraImage>(PngCodec::read(out));
+    const auto expected = CaptureFiltering{}.filter(*captureFilterTypeNamed(filter), source);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(result, *expected) << filter;
+    if (std::string(filter) == "image") {
+      EXPECT_EQ(result.width(), (source.width() + 1) / 2);
+      EXPECT_EQ(result.height(), (source.height() + 1) / 2);
+    } else {
+      // Both recognition chains give grey pictures of the same size.
+      EXPECT_EQ(result.width(), source.width());
+      bool allGrey = true;
+      for (int y = 0; y < result.height(); ++y) {
+        for (int x = 0; x < result.width(); ++x) {
+          const Bgra p = result.at(x, y);
+          allGrey = allGrey && p.r == p.g && p.g == p.b;
+        }
+      }
+      EXPECT_TRUE(allGrey) << filter;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quintrel

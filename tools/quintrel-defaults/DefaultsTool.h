@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quintrel {
+
+// quintrel-defaults: reads and writes the settings file the program uses.
+//
+//   quintrel-defaults [--store PATH] keys | read [KEY] | write KEY VALUE | delete KEY
+//
+// Exit status 0 on success, 2 for a usage error (unknown key, missing argument, a value that
+// does not parse for the key's class) with the store untouched, 1 when a change could not be
+// written to the file.
+class DefaultsTool {
+ public:
+  // `storeFromEnvironment` is $QUINTREL_SETTINGS, if set; --store wins over it.
+  DefaultsTool(std::ostream& out, std::ostream& err,
+               std::optional<std::string> storeFromEnvironment = std::nullopt);
+
+  // `arguments` excludes the program name.
+  int run(const std::vector<std::string>& arguments);
+
+  static constexpr int kUsageError = 2;
+  static constexpr int kWriteFailed = 1;
+
+ private:
+  int fail(const std::string& message);
+  void printUsage();
+
+  std::ostream& out_;
+  std::ostream& err_;
+  std::optional<std::string> storeFromEnvironment_;
+};
+
+}  // namespace quintrel
