@@ -61,6 +61,7 @@ QUINTREL_VECTOR_CLONES
 void polarRow(const float* __restrict row, const float* __restrict weights, int m0, int count, float* __restrict magnitude,
               float* __restrict angle) {
   const float* __restrict g = row + 2 * m0;
+#pragma GCC ivdep
   for (int i = 0; i < count; ++i) {
     const float gx = g[2 * i], gy = g[2 * i + 1];
     magnitude[i] = std::sqrt(gx * gx + gy * gy) * weights[i];
@@ -154,6 +155,7 @@ void siftGradient(const CpuKernelArguments& args) {
       const float* __restrict up = plane + static_cast<std::size_t>(mirror(y - 1, height)) * w;
       const float* __restrict down = plane + static_cast<std::size_t>(mirror(y + 1, height)) * w;
       float* __restrict out = output.floats(slice) + static_cast<std::size_t>(y) * w * 2;
+#pragma GCC ivdep
       for (std::size_t x = 1; x + 1 < w; ++x) {
         out[2 * x] = 0.5f * (row[x + 1] - row[x - 1]);
         out[2 * x + 1] = 0.5f * (down[x] - up[x]);
