@@ -132,8 +132,9 @@ void siftExtremaList(const CpuKernelArguments& args) {
   *counter = static_cast<std::int32_t>(next);
 }
 
-// Texture 0: the gradient stack (rg32Float), texture 1: the Gaussian stack. Centred
-// differences, halved, with the symmetric extension at the borders.
+// Texture 0: the gradient stack (rg32Float), texture 1: the Gaussian stack; buffer 0: the
+// first slice, the grid's depth the number of slices. Centred differences, halved, with the
+// symmetric extension at the borders.
 void siftGradient(const CpuKernelArguments& args) {
   CpuTexture& output = args.texture(0);
   const CpuTexture& input = args.texture(1);
@@ -142,13 +143,17 @@ void siftGradient(const CpuKernelArguments& args) {
   QUINTREL_PRECONDITION(input.width() == output.width() && input.height() == output.height() &&
                             input.arrayLength() == output.arrayLength(),
                         "gradient input and output must have the same size and slice count");
+  const int firstSlice = *args.buffer<std::int32_t>(0);
+  const std::size_t sliceCount = args.threadsPerGrid.depth;
+  QUINTREL_PRECONDITION(firstSlice >= 0 && static_cast<std::size_t>(firstSlice) + sliceCount <= static_cast<std::size_t>(input.arrayLength()),
+                        "gradient slices outside the stack");
   const int width = input.width();
   const int height = input.height();
   const std::size_t w = static_cast<std::size_t>(width);
-  const std::size_t rows = static_cast<std::size_t>(height) * static_cast<std::size_t>(input.arrayLength());
+  const std::size_t rows = static_cast<std::size_t>(height) * sliceCount;
   args.pool->parallelFor(rows, [&](std::size_t begin, std::size_t end) {
     for (std::size_t r = begin; r < end; ++r) {
-      const int slice = static_cast<int>(r / static_cast<std::size_t>(height));
+      const int slice = firstSlice + static_cast<int>(r / static_cast<std::size_t>(height));
       const int y = static_cast<int>(r % static_cast<std::size_t>(height));
       const float* plane = input.floats(slice);
       const float* __restrict row = plane + static_cast<std::size_t>(y) * w;
