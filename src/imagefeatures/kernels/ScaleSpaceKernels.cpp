@@ -93,7 +93,12 @@ void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inpu
     std::vector<float> padded(static_cast<std::size_t>(width + 2 * radius));
     for (std::size_t y = begin; y < end; ++y) {
       const float* row = source + y * static_cast<std::size_t>(width);
-      for (int i = 0; i < width + 2 * radius; ++i) padded[static_cast<std::size_t>(i)] = row[mirror(i - radius, width)];
+      // Only the margins need the symmetric extension; the row itself is a straight copy.
+      std::copy(row, row + width, padded.begin() + radius);
+      for (int i = 0; i < radius; ++i) {
+        padded[static_cast<std::size_t>(i)] = row[mirror(i - radius, width)];
+        padded[static_cast<std::size_t>(radius + width + i)] = row[mirror(width + i, width)];
+      }
       convolvePaddedRow(destination + y * static_cast<std::size_t>(width), padded.data(), taps, tapCount, width, isSymmetric);
     }
   });
