@@ -113,7 +113,17 @@ void siftExtremaList(const CpuKernelArguments& args) {
       const std::size_t y = 1 + r % interiorRows;
       const float* planes[3] = {dog.floats(s - 1), dog.floats(s), dog.floats(s + 1)};
       const float* row = planes[1] + y * width;
+      constexpr std::size_t kRun = 16;
       for (std::size_t x = 1; x + 1 < width; ++x) {
+        // Most samples fail the pre-filter: skip whole runs of them with one vectorised test.
+        if ((x - 1) % kRun == 0 && x + kRun < width) {
+          bool any = false;
+          for (std::size_t k = 0; k < kRun; ++k) any |= std::fabs(row[x + k]) >= threshold;
+          if (!any) {
+            x += kRun - 1;
+            continue;
+          }
+        }
         const float v = row[x];
         if (std::fabs(v) < threshold) continue;
         if (isStrictExtremum(planes, width, x, y, v)) {
