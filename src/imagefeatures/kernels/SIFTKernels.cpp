@@ -69,6 +69,13 @@ void polarRow(const float* __restrict row, const float* __restrict weights, int 
   }
 }
 
+// ⌊v⌋ for the small patch coordinates of the descriptor loop: a truncation and a compare
+// instead of a library floor on every sample.
+inline int floorToInt(float v) {
+  const int truncated = static_cast<int>(v);
+  return truncated - (v < static_cast<float>(truncated) ? 1 : 0);
+}
+
 // The part [low, high] of a row of samples dy away from the centre for which both rotated
 // coordinates stay within ±limit: |dx·c + dy·s| < limit and |−dx·s + dy·c| < limit.
 bool rotatedSpan(float dy, float c, float s, float limit, float& low, float& high) {
@@ -434,8 +441,8 @@ void siftDescriptors(const CpuKernelArguments& args) {
             const float bx = xHat * inverseBinWidth + centreOffset;
             const float by = yHat * inverseBinWidth + centreOffset;
             const float bo = angle * (nOri / kTwoPi);
-            const int ix = static_cast<int>(std::floor(bx));
-            const int iy = static_cast<int>(std::floor(by));
+            const int ix = floorToInt(bx);
+            const int iy = floorToInt(by);
             int io = static_cast<int>(bo);
             const float fx = bx - static_cast<float>(ix);
             const float fy = by - static_cast<float>(iy);
