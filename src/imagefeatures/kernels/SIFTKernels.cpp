@@ -124,9 +124,10 @@ void siftExtremaList(const CpuKernelArguments& args) {
       for (std::size_t x = 1; x + 1 < width; ++x) {
         // Most samples fail the pre-filter: skip whole runs of them with one vectorised test.
         if ((x - 1) % kRun == 0 && x + kRun < width) {
-          bool any = false;
-          for (std::size_t k = 0; k < kRun; ++k) any |= std::fabs(row[x + k]) >= threshold;
-          if (!any) {
+          // A count, not an early exit, so the compares vectorise.
+          int passing = 0;
+          for (std::size_t k = 0; k < kRun; ++k) passing += std::fabs(row[x + k]) >= threshold ? 1 : 0;
+          if (passing == 0) {
             x += kRun - 1;
             continue;
           }
