@@ -1,6 +1,7 @@
 // Keypoints plus descriptors by this library and by OpenCV's SIFT on the same pictures (a
 // photograph and a 1920 × 1080 screen), and indexed against exhaustive matching.
 //
+// Times: wall clock, and "CPU" is the CPU time of the whole process (every thread).
 // Peak memory: each case runs once in a forked child before any timing, and the child's peak
 // resident set is reported as `peakMB` (`baselineMB` is a child that only holds the picture).
 #include <benchmark/benchmark.h>
@@ -197,7 +198,7 @@ void BM_Quintrel_KeypointsAndDescriptors(benchmark::State& state) {
   setMemoryCounters(state, "quintrel", which);
   state.SetLabel(which == 0 ? "photo 451x300" : "screen 1920x1080");
 }
-BENCHMARK(BM_Quintrel_KeypointsAndDescriptors)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Quintrel_KeypointsAndDescriptors)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same with the scale space and its lists built inside the loop, for a one-off picture.
 void BM_Quintrel_WithSetUp(benchmark::State& state) {
@@ -213,7 +214,7 @@ void BM_Quintrel_WithSetUp(benchmark::State& state) {
   }
   state.SetLabel(which == 0 ? "photo 451x300" : "screen 1920x1080");
 }
-BENCHMARK(BM_Quintrel_WithSetUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Quintrel_WithSetUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 #if QUINTREL_WITH_OPENCV
 void BM_OpenCV_KeypointsAndDescriptors(benchmark::State& state) {
@@ -228,7 +229,7 @@ void BM_OpenCV_KeypointsAndDescriptors(benchmark::State& state) {
   setMemoryCounters(state, "opencv", which);
   state.SetLabel(which == 0 ? "photo 451x300" : "screen 1920x1080");
 }
-BENCHMARK(BM_OpenCV_KeypointsAndDescriptors)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCV_KeypointsAndDescriptors)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 #endif
 
 // Descriptors of the photograph and of a copy turned by 30° and shrunk to 3/4.
@@ -277,7 +278,7 @@ void BM_Match_Exhaustive(benchmark::State& state) {
   state.counters["correspondences"] = static_cast<double>(found);
   state.counters["pairs"] = static_cast<double>(sets.source.size() * sets.target.size());
 }
-BENCHMARK(BM_Match_Exhaustive)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Match_Exhaustive)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_Match_Indexed(benchmark::State& state) {
   peakMemory();
@@ -288,6 +289,6 @@ void BM_Match_Indexed(benchmark::State& state) {
   for (auto _ : state) found = matcher.indexedCorrespondences(sets.source, sets.target, 255.0f, 0.8f).size();
   state.counters["correspondences"] = static_cast<double>(found);
 }
-BENCHMARK(BM_Match_Indexed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Match_Indexed)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -60,7 +60,9 @@ SIFT::KeypointsPerOctave SIFT::findKeypoints(Texture& inputTexture) {
     dog.encodeOctaves(*commandBuffer);
     for (auto& octave : octaves) {
       octave->extremaFunction.encode(*commandBuffer, *octave->scale.differenceTextures, octave->extremaOutputBuffer);
-      octave->gradientFunction->encode(*commandBuffer, *octave->scale.gaussianTextures, *octave->gradientTextures);
+      // Keypoints sit on slices 1 … n_spo only; the other slices' gradients are never read.
+      octave->gradientFunction->encode(*commandBuffer, *octave->scale.gaussianTextures, *octave->gradientTextures, 1,
+                                       octave->scale.numberOfScales);
     }
     commandBuffer->commit();
     commandBuffer->waitUntilCompleted();

@@ -61,11 +61,19 @@ QUINTREL_VECTOR_CLONES
 void polarRow(const float* __restrict row, const float* __restrict weights, int m0, int count, float* __restrict magnitude,
               float* __restrict angle) {
   const float* __restrict g = row + 2 * m0;
+#pragma GCC ivdep
   for (int i = 0; i < count; ++i) {
     const float gx = g[2 * i], gy = g[2 * i + 1];
     magnitude[i] = std::sqrt(gx * gx + gy * gy) * weights[i];
     angle[i] = angle0To2Pi(gy, gx);
   }
+}
+
+// ⌊v⌋ for the small patch coordinates of the descriptor loop: a truncation and a compare
+// instead of a library floor on every sample.
+inline int floorToInt(float v) {
+  const int truncated = static_cast<int>(v);
+  return truncated - (v < static_cast<float>(truncated) ? 1 : 0);
 }
 
 // The part [low, high] of a row of samples dy away from the centre for which both rotated
@@ -112,7 +120,18 @@ void siftExtremaList(const CpuKernelArguments& args) {
       const std::size_t y = 1 + r % interiorRows;
       const float* planes[3] = {dog.floats(s - 1), dog.floats(s), dog.floats(s + 1)};
       const float* row = planes[1] + y * width;
+      constexpr std::size_t kRun = 16;
       for (std::size_t x = 1; x + 1 < width; ++x) {
+        // Most samples fail the pre-filter: skip whole runs of them with one vectorised test.
+        if ((x - 1) % kRun == 0 && x + kRun < width) {
+          // A count, not an early exit, so the compares vectorise.
+          int passing = 0;
+          for (std::size_t k = 0; k < kRun; ++k) passing += std::fabs(row[x + k]) >= threshold ? 1 : 0;
+          if (passing == 0) {
+            x += kRun - 1;
+            continue;
+          }
+        }
         const float v = row[x];
         if (std::fabs(v) < threshold) continue;
         if (isStrictExtremum(planes, width, x, y, v)) {
@@ -131,8 +150,9 @@ void siftExtremaList(const CpuKernelArguments& args) {
   *counter = static_cast<std::int32_t>(next);
 }
 
-// Texture 0: the gradient stack (rg32Float), texture 1: the Gaussian stack. Centred
-// differences, halved, with the symmetric extension at the borders.
+// Texture 0: the gradient stack (rg32Float), texture 1: the Gaussian stack; buffer 0: the
+// first slice, the grid's depth the number of slices. Centred differences, halved, with the
+// symmetric extension at the borders.
 void siftGradient(const CpuKernelArguments& args) {
   CpuTexture& output = args.texture(0);
   const CpuTexture& input = args.texture(1);
@@ -141,19 +161,24 @@ void siftGradient(const CpuKernelArguments& args) {
   QUINTREL_PRECONDITION(input.width() == output.width() && input.height() == output.height() &&
                             input.arrayLength() == output.arrayLength(),
                         "gradient input and output must have the same size and slice count");
+  const int firstSlice = *args.buffer<std::int32_t>(0);
+  const std::size_t sliceCount = args.threadsPerGrid.depth;
+  QUINTREL_PRECONDITION(firstSlice >= 0 && static_cast<std::size_t>(firstSlice) + sliceCount <= static_cast<std::size_t>(input.arrayLength()),
+                        "gradient slices outside the stack");
   const int width = input.width();
   const int height = input.height();
   const std::size_t w = static_cast<std::size_t>(width);
-  const std::size_t rows = static_cast<std::size_t>(height) * static_cast<std::size_t>(input.arrayLength());
+  const std::size_t rows = static_cast<std::size_t>(height) * sliceCount;
   args.pool->parallelFor(rows, [&](std::size_t begin, std::size_t end) {
     for (std::size_t r = begin; r < end; ++r) {
-      const int slice = static_cast<int>(r / static_cast<std::size_t>(height));
+      const int slice = firstSlice + static_cast<int>(r / static_cast<std::size_t>(height));
       const int y = static_cast<int>(r % static_cast<std::size_t>(height));
       const float* plane = input.floats(slice);
       const float* __restrict row = plane + static_cast<std::size_t>(y) * w;
       const float* __restrict up = plane + static_cast<std::size_t>(mirror(y - 1, height)) * w;
       const float* __restrict down = plane + static_cast<std::size_t>(mirror(y + 1, height)) * w;
       float* __restrict out = output.floats(slice) + static_cast<std::size_t>(y) * w * 2;
+#pragma GCC ivdep
       for (std::size_t x = 1; x + 1 < w; ++x) {
         out[2 * x] = 0.5f * (row[x + 1] - row[x - 1]);
         out[2 * x + 1] = 0.5f * (down[x] - up[x]);
@@ -417,8 +442,8 @@ void siftDescriptors(const CpuKernelArguments& args) {
             const float bx = xHat * inverseBinWidth + centreOffset;
             const float by = yHat * inverseBinWidth + centreOffset;
             const float bo = angle * (nOri / kTwoPi);
-            const int ix = static_cast<int>(std::floor(bx));
-            const int iy = static_cast<int>(std::floor(by));
+            const int ix = floorToInt(bx);
+            const int iy = floorToInt(by);
             int io = static_cast<int>(bo);
             const float fx = bx - static_cast<float>(ix);
             const float fy = by - static_cast<float>(iy);

@@ -29,63 +29,54 @@ bool symmetric(const float* taps, int tapCount) {
   return true;
 }
 
-// out[x] = Σ_k taps[k] · padded[x + k]: the inner loops are contiguous multiply-adds. With
-// symmetric taps (every Gaussian) the mirrored pairs share one multiplication.
-QUINTREL_VECTOR_CLONES
-void convolvePaddedRow(float* __restrict out, const float* __restrict padded, const float* __restrict taps,
-                       int tapCount, int width, bool isSymmetric) {
-  if (isSymmetric) {
-    const int r = tapCount / 2;
-    {
-      const float w = taps[r];
-      const float* __restrict p = padded + r;
-      for (int x = 0; x < width; ++x) out[x] = w * p[x];
-    }
-    for (int k = 1; k <= r; ++k) {
-      const float w = taps[r + k];
-      const float* __restrict a = padded + r - k;
-      const float* __restrict b = padded + r + k;
-      for (int x = 0; x < width; ++x) out[x] += w * (a[x] + b[x]);
-    }
-    return;
-  }
-  for (int x = 0; x < width; ++x) out[x] = taps[0] * padded[x];
-  for (int k = 1; k < tapCount; ++k) {
-    const float w = taps[k];
-    const float* __restrict p = padded + k;
-    for (int x = 0; x < width; ++x) out[x] += w * p[x];
-  }
+// out[x] = w·p[x], and out[x] += w1·(a1[x] + b1[x]) + w2·(a2[x] + b2[x]): the building blocks
+// of a symmetric convolution. Parameters are restrict-qualified so the loops vectorise
+// without run-time overlap checks; two tap pairs per sweep halve the stores.
+inline void scale(float* __restrict out, const float* __restrict p, float w, int width) {
+#pragma GCC ivdep
+  for (int x = 0; x < width; ++x) out[x] = w * p[x];
 }
 
-// out[x] = Σ_k taps[k] · rows[k][x], pairing mirrored rows as above.
+inline void addPairs(float* __restrict out, const float* __restrict a1, const float* __restrict b1, float w1,
+                     const float* __restrict a2, const float* __restrict b2, float w2, int width) {
+#pragma GCC ivdep
+  for (int x = 0; x < width; ++x) out[x] += w1 * (a1[x] + b1[x]) + w2 * (a2[x] + b2[x]);
+}
+
+inline void addPair(float* __restrict out, const float* __restrict a, const float* __restrict b, float w, int width) {
+#pragma GCC ivdep
+  for (int x = 0; x < width; ++x) out[x] += w * (a[x] + b[x]);
+}
+
+inline void addScaled(float* __restrict out, const float* __restrict p, float w, int width) {
+#pragma GCC ivdep
+  for (int x = 0; x < width; ++x) out[x] += w * p[x];
+}
+
+// out[x] = Σ_k taps[k] · rows[k][x]. With symmetric taps (every Gaussian) the mirrored rows
+// share one multiplication.
 QUINTREL_VECTOR_CLONES
 void convolveRows(float* __restrict out, const float* const* rows, const float* __restrict taps, int tapCount,
                   int width, bool isSymmetric) {
   if (isSymmetric) {
     const int r = tapCount / 2;
-    {
-      const float w = taps[r];
-      const float* __restrict p = rows[r];
-      for (int x = 0; x < width; ++x) out[x] = w * p[x];
+    scale(out, rows[r], taps[r], width);
+    int k = 1;
+    for (; k + 1 <= r; k += 2) {
+      addPairs(out, rows[r - k], rows[r + k], taps[r + k], rows[r - k - 1], rows[r + k + 1], taps[r + k + 1], width);
     }
-    for (int k = 1; k <= r; ++k) {
-      const float w = taps[r + k];
-      const float* __restrict a = rows[r - k];
-      const float* __restrict b = rows[r + k];
-      for (int x = 0; x < width; ++x) out[x] += w * (a[x] + b[x]);
-    }
+    if (k <= r) addPair(out, rows[r - k], rows[r + k], taps[r + k], width);
     return;
   }
-  {
-    const float w = taps[0];
-    const float* __restrict p = rows[0];
-    for (int x = 0; x < width; ++x) out[x] = w * p[x];
-  }
-  for (int k = 1; k < tapCount; ++k) {
-    const float w = taps[k];
-    const float* __restrict p = rows[k];
-    for (int x = 0; x < width; ++x) out[x] += w * p[x];
-  }
+  scale(out, rows[0], taps[0], width);
+  for (int k = 1; k < tapCount; ++k) addScaled(out, rows[k], taps[k], width);
+}
+
+// The same along a row, from a copy padded by the radius on both sides.
+void convolvePaddedRow(float* out, const float* padded, const float* taps, int tapCount, int width, bool isSymmetric) {
+  std::vector<const float*> rows(static_cast<std::size_t>(tapCount));
+  for (int k = 0; k < tapCount; ++k) rows[static_cast<std::size_t>(k)] = padded + k;
+  convolveRows(out, rows.data(), taps, tapCount, width, isSymmetric);
 }
 
 void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inputSlice, CpuTexture& output,
@@ -102,7 +93,12 @@ void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inpu
     std::vector<float> padded(static_cast<std::size_t>(width + 2 * radius));
     for (std::size_t y = begin; y < end; ++y) {
       const float* row = source + y * static_cast<std::size_t>(width);
-      for (int i = 0; i < width + 2 * radius; ++i) padded[static_cast<std::size_t>(i)] = row[mirror(i - radius, width)];
+      // Only the margins need the symmetric extension; the row itself is a straight copy.
+      std::copy(row, row + width, padded.begin() + radius);
+      for (int i = 0; i < radius; ++i) {
+        padded[static_cast<std::size_t>(i)] = row[mirror(i - radius, width)];
+        padded[static_cast<std::size_t>(radius + width + i)] = row[mirror(width + i, width)];
+      }
       convolvePaddedRow(destination + y * static_cast<std::size_t>(width), padded.data(), taps, tapCount, width, isSymmetric);
     }
   });
@@ -118,14 +114,28 @@ void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inpu
   const float* source = input.floats(inputSlice);
   float* destination = output.floats(outputSlice);
   const bool isSymmetric = symmetric(taps, tapCount);
-  args.pool->parallelFor(static_cast<std::size_t>(height), [&](std::size_t begin, std::size_t end) {
+  // Work in blocks of rows and, inside them, strips of columns: the tapCount row pieces one
+  // output row needs stay in cache while the next rows of the block reuse them.
+  constexpr int kBlockRows = 32;
+  constexpr int kStripWidth = 512;
+  const int blocks = (height + kBlockRows - 1) / kBlockRows;
+  args.pool->parallelFor(static_cast<std::size_t>(blocks), [&](std::size_t begin, std::size_t end) {
     std::vector<const float*> rows(static_cast<std::size_t>(tapCount));
-    for (std::size_t y = begin; y < end; ++y) {
-      for (int k = 0; k < tapCount; ++k) {
-        const int sourceRow = mirror(static_cast<int>(y) + k - radius, height);
-        rows[static_cast<std::size_t>(k)] = source + static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(width);
+    for (std::size_t block = begin; block < end; ++block) {
+      const int y0 = static_cast<int>(block) * kBlockRows;
+      const int y1 = std::min(height, y0 + kBlockRows);
+      for (int x0 = 0; x0 < width; x0 += kStripWidth) {
+        const int stripWidth = std::min(kStripWidth, width - x0);
+        for (int y = y0; y < y1; ++y) {
+          for (int k = 0; k < tapCount; ++k) {
+            const int sourceRow = mirror(y + k - radius, height);
+            rows[static_cast<std::size_t>(k)] =
+                source + static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0);
+          }
+          convolveRows(destination + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0),
+                       rows.data(), taps, tapCount, stripWidth, isSymmetric);
+        }
       }
-      convolveRows(destination + y * static_cast<std::size_t>(width), rows.data(), taps, tapCount, width, isSymmetric);
     }
   });
 }
@@ -270,6 +280,7 @@ void subtract(const CpuKernelArguments& args) {
       const float* __restrict lower = input.floats(slice) + y * width;
       const float* __restrict upper = input.floats(slice + 1) + y * width;
       float* __restrict out = output.floats(slice) + y * width;
+#pragma GCC ivdep
       for (std::size_t x = 0; x < width; ++x) out[x] = upper[x] - lower[x];
     }
   });
