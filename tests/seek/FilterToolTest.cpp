@@ -9,6 +9,7 @@
 
 #include "PngCodec.h"
 #include "seek/CaptureFiltering.h"
+#include "support/TestFiles.h"
 
 namespace quintrel {
 namespace {
@@ -16,19 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct FilterToolTest : ::testing::Test {
-  FilterToolTest() {
-    dir = fs::temp_directory_path() / ("quintrel-filter-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  ~FilterToolTest() override { fs::remove_all(dir); }
-
   int run(std::vector<std::string> args) {
     err.str("");
     return runFilterTool(args, err);
   }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
+  std::string path(const std::string& name) const { return (folder.path() / name).string(); }
 
-  fs::path dir;
+  quintrel::testing::TemporaryFolder folder{"quintrel-filter-test"};
   std::ostringstream err;
 };
 

@@ -8,28 +8,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/TestFiles.h"
+
 namespace quintrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::readFile;
 
 class DefaultsToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "defaults-tool-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    store = dir / "settings.json";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs the tool on the test's store; out and err hold what it printed.
   int tool(std::vector<std::string> arguments) {
     out.str("");
@@ -50,8 +39,9 @@ class DefaultsToolTest : public ::testing::Test {
     return {};
   }
 
-  fs::path dir;
-  fs::path store;
+  testing::TemporaryFolder folder{"defaults-tool"};
+  const fs::path dir = folder.path();
+  const fs::path store = dir / "settings.json";
   std::ostringstream out;
   std::ostringstream err;
 };

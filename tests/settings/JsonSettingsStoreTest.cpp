@@ -8,18 +8,14 @@
 #include <sstream>
 
 #include "settings/Defaults.h"
+#include "support/TestFiles.h"
 
 namespace quintrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::readFile;
 
 void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -27,14 +23,6 @@ void writeFile(const fs::path& path, const std::string& text) {
 
 class JsonSettingsStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "settings-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    path = dir / "quintrel" / "settings.json";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   JsonSettingsStore open() {
     return JsonSettingsStore([this](const std::string& line) { lines.push_back(line); }, path);
   }
@@ -49,8 +37,9 @@ class JsonSettingsStoreTest : public ::testing::Test {
     return found;
   }
 
-  fs::path dir;
-  fs::path path;
+  testing::TemporaryFolder folder{"settings-test"};
+  const fs::path dir = folder.path();
+  const fs::path path = dir / "quintrel" / "settings.json";
   std::vector<std::string> lines;
 };
 
