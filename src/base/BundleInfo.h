@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quintrel {
@@ -10,6 +11,10 @@ struct BundleInfo {
   std::string name;         // short name; the fallback for displayName
   std::string executable;   // the program file's name
   std::string identifier;   // reverse-DNS identifier, e.g. "com.vantorel.Quintrel"
+  // The marketing version ("2.1") and the build number ("214"); absent when the package does
+  // not say.
+  std::optional<std::string> shortVersion = {};
+  std::optional<std::string> version = {};
 
   // The name to show: the display name, else the short name (empty when both are).
   const std::string& shownName() const { return displayName.empty() ? name : displayName; }

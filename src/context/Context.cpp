@@ -30,7 +30,8 @@ class DiagnosticsRelay {
 }  // namespace
 
 BundleInfo quintrelBundle() {
-  return BundleInfo{"Quintrel", "Quintrel", "quintrel", "com.vantorel.Quintrel"};
+  return BundleInfo{"Quintrel", "Quintrel", "quintrel", "com.vantorel.Quintrel",
+                    QUINTREL_SHORT_VERSION, QUINTREL_BUILD_NUMBER};
 }
 
 std::unique_ptr<Context> Context::forProgram() {

@@ -6,6 +6,7 @@
 #include "base/BundleInfo.h"
 #include "base/Runtime.h"
 #include "keyboard/HyperFlags.h"
+#include "keyboard/RelaxedAtomic.h"
 #include "keyboard/SharedKeyState.h"
 #include "logging/Logging.h"
 #include "settings/Defaults.h"
@@ -41,6 +42,8 @@ class Context {
   SharedKeyState& keyState() { return keyState_; }
   HyperFlags& hyperFlags() { return hyperFlags_; }
   const BundleInfo& bundle() const { return bundle_; }
+  // Set once start-up has finished; uploads of the configuration wait for it.
+  RelaxedAtomic<bool>& startupComplete() { return startupComplete_; }
 
  private:
   std::unique_ptr<Runtime> runtime_;
@@ -50,6 +53,7 @@ class Context {
   Defaults defaults_;
   SharedKeyState keyState_;
   HyperFlags hyperFlags_;
+  RelaxedAtomic<bool> startupComplete_;
 };
 
 // A context for tests: virtual time and an in-memory settings domain, fresh each time.
