@@ -35,16 +35,20 @@ KeyboardPipeline::KeyboardPipeline(KeyboardEnvironment& env, GestureEventSink* g
 
 KeyboardPipeline::~KeyboardPipeline() { env_.inputSource.setChangeHandler(nullptr); }
 
-void KeyboardPipeline::start() {
+void KeyboardPipeline::start(std::function<void()> tapStarted) {
   keyRemap_.applyKeyRemaps();
   std::weak_ptr<int> alive = lifetime_;
   const std::int64_t delay = env_.defaults.touchListenerDelay().value();
   if (delay < 1) {
     mainEventTap_.createTap();
+    if (tapStarted) tapStarted();
   } else {
-    env_.runtime.mainQueue().asyncAfter(Duration(static_cast<double>(delay)), [this, alive] {
-      if (!alive.expired()) mainEventTap_.createTap();
-    });
+    env_.runtime.mainQueue().asyncAfter(
+        Duration(static_cast<double>(delay)), [this, alive, tapStarted = std::move(tapStarted)] {
+          if (alive.expired()) return;
+          mainEventTap_.createTap();
+          if (tapStarted) tapStarted();
+        });
   }
   env_.runtime.mainQueue().asyncAfter(Duration(kListenerRefreshDelay), [this, alive] {
     if (!alive.expired()) keyboardHID_.refreshListening(false);

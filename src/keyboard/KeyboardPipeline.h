@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "base/NotificationCenter.h"
 #include "keyboard/HidRemap.h"
 #include "keyboard/KeyRemap.h"
@@ -25,8 +27,9 @@ class KeyboardPipeline {
   KeyboardPipeline& operator=(const KeyboardPipeline&) = delete;
 
   // Applies the driver remapping, starts the tap (after `touchListenerDelay` seconds when that
-  // is 1 or more) and refreshes the HID listener 400 ms later.
-  void start();
+  // is 1 or more) and refreshes the HID listener 400 ms later. `tapStarted` runs right after
+  // the tap is created, for what starts together with it.
+  void start(std::function<void()> tapStarted = {});
 
   HidRemap& hidRemap() { return hidRemap_; }
   KeyRemap& keyRemap() { return keyRemap_; }

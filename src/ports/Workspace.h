@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/NotificationCenter.h"
 
@@ -23,11 +24,17 @@ class Workspace {
   // Posted on notifications() when another application became frontmost. Object: the
   // RunningApplication, or empty when the news did not say which.
   static constexpr const char* kDidActivateApplication = "workspaceDidActivateApplication";
+  // Posted on notifications() when the machine is about to sleep, has woken, and when the
+  // user's session became active again (a switch back to this user). No object.
+  static constexpr const char* kWillSleep = "workspaceWillSleep";
+  static constexpr const char* kDidWake = "workspaceDidWake";
+  static constexpr const char* kSessionDidBecomeActive = "workspaceSessionDidBecomeActive";
 
   virtual ~Workspace() = default;
 
   virtual std::optional<RunningApplication> frontmostApplication() = 0;
   virtual std::optional<RunningApplication> runningApplication(std::int32_t pid) = 0;
+  virtual std::vector<RunningApplication> runningApplications() = 0;
   // Brings the application forward; ignoringOtherApps also raises it over the one in front.
   virtual bool activate(std::int32_t pid, bool ignoringOtherApps) = 0;
   virtual NotificationCenter& notifications() = 0;

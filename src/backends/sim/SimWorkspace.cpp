@@ -55,6 +55,11 @@ std::optional<RunningApplication> SimWorkspace::runningApplication(std::int32_t 
   return std::nullopt;
 }
 
+std::vector<RunningApplication> SimWorkspace::runningApplications() {
+  std::lock_guard lock(mutex_);
+  return applications_;
+}
+
 bool SimWorkspace::activate(std::int32_t pid, bool ignoringOtherApps) {
   std::lock_guard lock(mutex_);
   activations_.push_back(Activation{pid, ignoringOtherApps});

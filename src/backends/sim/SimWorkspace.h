@@ -29,6 +29,7 @@ class SimWorkspace : public Workspace {
 
   std::optional<RunningApplication> frontmostApplication() override;
   std::optional<RunningApplication> runningApplication(std::int32_t pid) override;
+  std::vector<RunningApplication> runningApplications() override;
   bool activate(std::int32_t pid, bool ignoringOtherApps) override;
   NotificationCenter& notifications() override { return notifications_; }
 
