@@ -220,7 +220,8 @@ void VisionManager::openSeek() {
     if (!alive.expired()) startCapture();
   });
   env_.runtime.mainQueue().async([this, alive] {
-    if (!alive.expired()) scrollMonitor_.start();
+    // Closed again meanwhile: the reset has run, nothing would stop a monitor started now.
+    if (!alive.expired() && entryBar_.isOpen()) scrollMonitor_.start();
   });
 }
 

@@ -39,6 +39,11 @@ void SeekTraceRecognizer::setLines(int display, CaptureFilterType pass, std::vec
   lines_[{display, pass}] = std::move(lines);
 }
 
+void SeekTraceRecognizer::addLine(int display, CaptureFilterType pass, Line line) {
+  std::lock_guard lock(mutex_);
+  lines_[{display, pass}].push_back(std::move(line));
+}
+
 RecognitionOutcome SeekTraceRecognizer::perform(const BgraImage& image, const RecognitionRequest&) {
   if (image.empty()) return RecognitionOutcome{};
   const std::uint8_t grey = image.at(0, 0).r;
@@ -47,12 +52,13 @@ RecognitionOutcome SeekTraceRecognizer::perform(const BgraImage& image, const Re
     if (grey == brightValue(display)) key = {display, CaptureFilterType::blueOnBlack};
     if (grey == CaptureFiltering::noirCurve(darkValue(display))) key = {display, CaptureFilterType::basic};
   }
+  // A pass without scripted lines delivers no results at all, as a failed pass would.
   RecognitionOutcome outcome;
-  outcome.observations.emplace();
   if (!key) return outcome;
   std::lock_guard lock(mutex_);
   const auto found = lines_.find(*key);
   if (found == lines_.end()) return outcome;
+  outcome.observations.emplace();
   for (const Line& line : found->second) {
     outcome.observations->push_back(TextObservation{std::make_shared<ScriptedLine>(line.text, line.box)});
   }

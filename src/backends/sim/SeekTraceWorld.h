@@ -15,7 +15,9 @@
 #include "backends/sim/SimOverlayWindows.h"
 #include "backends/sim/SimPointerEvents.h"
 #include "backends/sim/SimScreens.h"
-#include "backends/sim/SimWindowServer.h"
+#include "backends/sim/SeekTraceContentView.h"
+#include "backends/sim/SeekTracePoster.h"
+#include "backends/sim/SeekTraceWindowServer.h"
 #include "backends/sim/SimWorkspace.h"
 #include "ports/Screens.h"
 #include "seek/ApplicationToggle.h"
@@ -66,7 +68,9 @@ class SeekTraceWorld {
   SimDisplayCapture displays;
   SeekTraceRecognizer recognizer;
   SimAccessibility ax;
-  SimWindowServer windowServer;
+  // Observers of the pointer warps (windowServer.onWarp), the posted events
+  // (poster.onPost) and the feedback texts (content.onFeedback).
+  SeekTraceWindowServer windowServer;
   SimWorkspace workspace;
   AccessibilityServices services{ax, windowServer, workspace, keyboard.runtime.clock()};
   SimPointerEvents pointer;
@@ -74,6 +78,8 @@ class SeekTraceWorld {
   SimKeyCharacters keyCharacters;
   SimOverlayWindows overlays;
   SimEntryBarViews bar;
+  SeekTraceContentView content{bar.content};
+  SeekTracePoster poster{keyboard.machine.poster()};
 
   static constexpr std::int32_t kFrontPid = 500;
   static constexpr const char* kFrontBundle = "com.example.front";

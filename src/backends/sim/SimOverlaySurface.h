@@ -8,7 +8,7 @@
 namespace quintrel {
 
 // An overlay window in memory: records its style, frame and the last drawing, and tells an
-// optional observer about every draw.
+// optional observer about every draw and the closing.
 class SimOverlaySurface : public OverlaySurface {
  public:
   SimOverlaySurface(OverlayWindowStyle style, std::function<void(const SimOverlaySurface&)> onDraw)
@@ -24,6 +24,7 @@ class SimOverlaySurface : public OverlaySurface {
   void close() override {
     visible_ = false;
     closed_ = true;
+    if (onDraw_) onDraw_(*this);
   }
 
   const OverlayWindowStyle& style() const { return style_; }

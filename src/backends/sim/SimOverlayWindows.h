@@ -21,7 +21,7 @@ class SimOverlayWindows : public OverlayWindows {
   // The open window covering exactly this frame, or null.
   const SimOverlaySurface* openWindowAt(const Rect& frame) const;
   std::size_t openCount() const;
-  // Called after every draw of any window.
+  // Called after every draw and every closing of any window.
   void setDrawObserver(Observer observer) { *observer_ = std::move(observer); }
 
  private:
