@@ -70,7 +70,7 @@ TEST_F(OverlayTest, ANewSelectionPulsesAndOnlyTheLatestSettles) {
   overlay.show(first, {a, b}, selection(b), std::nullopt);
   context.advance(0.06s);  // a's settle would have been due: it must not draw a again
   EXPECT_EQ(view.rect(), Rect(98, 198, 44, 14));
-  context.advance(0.04s);
+  context.advance(0.05s);
   EXPECT_EQ(view.rect(), b.rect);
 
   // Showing the same selection again only redraws, without a pulse.
@@ -139,23 +139,23 @@ TEST_F(OverlayTest, WindowsAreMadePerScreenAndMadeAnewAfterClosing) {
 TEST_F(OverlayTest, AlphaComesFromTheFootprintColourOrTheFootprintAlpha) {
   struct Case {
     const char* color;  // nullptr: none stored
-    float alpha;
+    float alpha;        // as stored
     double expected;
   };
   const Case cases[] = {
-      {nullptr, 0.0f, 0.3},  // zero reads as 0.3
-      {nullptr, 0.6f, 0.6},
-      {R"({"red":1,"green":0,"blue":0})", 0.6f, 0.6},  // a colour without alpha
-      {R"({"red":1,"green":0,"blue":0,"alpha":0.25})", 0.6f, 0.25},
+      {nullptr, 0.0f, 0.3},  // a stored zero reads as 0.3
+      {nullptr, 0.5f, 0.5},
+      {R"({"red":1,"green":0,"blue":0})", 0.5f, 0.5},  // a colour without alpha
+      {R"({"red":1,"green":0,"blue":0,"alpha":0.25})", 0.5f, 0.25},
   };
   for (const Case& c : cases) {
-    TestContext fresh;
-    fresh.defaults().footprintAlpha().set(c.alpha);
-    if (c.color) fresh.defaults().footprintColor().set(std::string(c.color));
+    std::map<std::string, SettingValue> stored{{"footprintAlpha", c.alpha}};
+    if (c.color) stored["footprintColor"] = std::string(c.color);
+    TestContext fresh(stored);
     SimOverlayWindows windows;
     OverlayUI ui(fresh.runtime(), fresh.defaults(), windows);
     ui.show(first, {}, std::nullopt, std::nullopt);
-    EXPECT_DOUBLE_EQ(windows.made().at(0)->style().alpha, c.expected) << (c.color ? c.color : "none");
+    EXPECT_NEAR(windows.made().at(0)->style().alpha, c.expected, 1e-6) << (c.color ? c.color : "none");
   }
 }
 

@@ -244,6 +244,13 @@ SeekTrace::SeekTrace(SeekTraceWorld& world) : world_(world) {
   world_.overlays.setDrawObserver([this](const SimOverlaySurface& surface) { overlayChanged(surface); });
 }
 
+SeekTrace::~SeekTrace() {
+  world_.content.onFeedback = nullptr;
+  world_.windowServer.onWarp = nullptr;
+  world_.poster.onPost = nullptr;
+  world_.overlays.setDrawObserver(nullptr);
+}
+
 void SeekTrace::record(const std::string& what) {
   char time[32];
   std::snprintf(time, sizeof time, "%.3f ", world_.keyboard.runtime.manualClock().elapsed());

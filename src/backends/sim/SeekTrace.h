@@ -43,6 +43,8 @@ class SeekTrace {
 
   // Installs the world's observers; lines are recorded from now on.
   explicit SeekTrace(SeekTraceWorld& world);
+  // Removes the observers: the world may still draw and close as it goes.
+  ~SeekTrace();
   SeekTrace(const SeekTrace&) = delete;
   SeekTrace& operator=(const SeekTrace&) = delete;
 
