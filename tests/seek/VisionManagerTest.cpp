@@ -133,6 +133,18 @@ TEST_F(SeekTest, TheFrontWindowPreferenceWorksOnAScreenAwayFromTheOrigin) {
   EXPECT_EQ(feedback(), "5 of 5");
 }
 
+TEST_F(SeekTest, EveryScreenSearchedIsDrawnEvenWithoutMatches) {
+  world.setScreens({Rect(0, 0, 1000, 800), Rect(1000, 0, 1000, 800)});
+  open();
+  type("beta");
+  ASSERT_EQ(world.overlays.made().size(), 2u);
+  const SimOverlaySurface* right = world.overlays.openWindowAt(Rect(1000, 0, 1000, 800));
+  ASSERT_TRUE(right);
+  EXPECT_TRUE(right->isVisible());
+  EXPECT_TRUE(right->drawing().empty());
+  EXPECT_EQ(right->draws(), 1);
+}
+
 TEST_F(SeekTest, FrontWindowOnlySearchesThePictureOfTheFrontWindow) {
   world.keyboard.defaults.seekFrontmostOnly().set(true);
   world.frontWindow(Rect(100, 50, 800, 600));
