@@ -38,12 +38,13 @@ TEST(SeekTraces, MalformedSeekLinesAreReportedWithTheirNumber) {
       {"scroll up\n", "1: scroll needs DX DY"},
       {"drag 1\n", "1: drag needs X Y"},
       {"type\n", "1: type needs text"},
+      {"element statictext frame=1,2\n", "1: bad element: "},
   };
   for (const auto& c : cases) {
     std::istringstream in(c.trace);
     std::string error;
     EXPECT_FALSE(TraceReplay::parse(in, error)) << c.trace;
-    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
   }
 }
 

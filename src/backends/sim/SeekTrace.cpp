@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "backends/sim/SimMachine.h"
 
@@ -183,6 +184,13 @@ std::string SeekTrace::parse(const std::vector<std::string>& w, const std::strin
     c.kind = Kind::element;
     c.text = after(rest, 0);
     if (c.text.empty()) return "element needs a role";
+    // Checked on a scratch service, so a bad element is found before anything runs.
+    try {
+      SimAccessibility scratch;
+      scratch.loadTree("app pid=1\n  window frame=0,0,10,10\n    " + c.text + "\n");
+    } catch (const std::invalid_argument& error) {
+      return std::string("bad element: ") + error.what();
+    }
   } else if (verb == "shortcut") {
     c.kind = Kind::shortcut;
     if (w.size() != 2) return "shortcut needs a name";
