@@ -3,37 +3,34 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "ports/GlobalShortcuts.h"
 
 namespace quintrel {
 
-// Keeps the registered shortcuts; type() runs one as the user typing it would, while enabled.
+// Shortcuts the test fires by name.
 class SimGlobalShortcuts : public GlobalShortcuts {
  public:
-  void registerShortcut(const std::string& name, std::function<void()> handler) override {
+  void onKeyUp(const std::string& name, std::function<void()> handler) override {
     handlers_[name] = std::move(handler);
   }
-  void setEnabled(bool enabled) override {
-    enabled_ = enabled;
-    enabledChanges_.push_back(enabled);
-  }
+  void removeHandler(const std::string& name) override { handlers_.erase(name); }
+  void setEnabled(bool enabled) override { enabled_ = enabled; }
 
-  // False when disabled or nothing is registered under the name.
-  bool type(const std::string& name) {
-    auto it = handlers_.find(name);
-    if (!enabled_ || it == handlers_.end()) return false;
-    it->second();
+  // The user released the shortcut's keys; false when shortcuts are off or nothing handles it.
+  bool trigger(const std::string& name) {
+    const auto found = handlers_.find(name);
+    if (!enabled_ || found == handlers_.end()) return false;
+    const auto handler = found->second;  // the handler may replace itself
+    handler();
     return true;
   }
+  bool handles(const std::string& name) const { return handlers_.count(name) > 0; }
   bool enabled() const { return enabled_; }
-  const std::vector<bool>& enabledChanges() const { return enabledChanges_; }
 
  private:
   std::map<std::string, std::function<void()>> handlers_;
   bool enabled_ = true;
-  std::vector<bool> enabledChanges_;
 };
 
 }  // namespace quintrel
