@@ -17,6 +17,8 @@
 #include "settings/MemorySettingsStore.h"
 
 namespace quintrel {
+using namespace std::chrono_literals;
+
 namespace {
 
 // 2025-12-10 08:00:00 UTC.
@@ -206,7 +208,7 @@ TEST(CloudSyncTest, FirstDocumentAsksBeforeImporting) {
                                   {"winRemap", {{"int", 1}}}}));
 
   ASSERT_EQ(m.alerts.shown().size(), 1u);
-  const AlertRequest& question = m.alerts.shown()[0];
+  const AlertRequest question = m.alerts.shown()[0];
   EXPECT_EQ(question.message, "Existing iCloud Configuration");
   EXPECT_EQ(question.informativeText, "Do you want to import your existing iCloud configuration?");
   EXPECT_EQ(question.style, AlertStyle::warning);
@@ -355,7 +357,7 @@ TEST(CloudSyncTest, StoreNoticesAreHandledOnceTwoSecondsAfterABurst) {
 TEST(CloudSyncTest, SettingsSetOnOtherThreadsUploadThroughTheMainQueue) {
   Machine m;
   m.makeUploadingSync();
-  std::thread input([this] { m.defaults.applyToDrag().set(OptionalBool::userEnabled); });
+  std::thread input([&m] { m.defaults.applyToDrag().set(OptionalBool::userEnabled); });
   input.join();
   m.runtime.advance(CloudSync::kUploadDelay);
   EXPECT_EQ(m.uploadCount(), 1u);
