@@ -17,6 +17,7 @@ enum class PointerEventKind : std::uint32_t {
   leftMouseDown = 1u << 0,
   rightMouseDown = 1u << 1,
   mouseMoved = 1u << 2,
+  scrollWheel = 1u << 3,
 };
 using PointerEventMask = std::uint32_t;
 
@@ -24,6 +25,9 @@ struct PointerEvent {
   PointerEventKind kind = PointerEventKind::mouseMoved;
   // Location of the underlying window-server event; none when it has none.
   std::optional<ScreenPoint> location;
+  // Scroll-wheel events only; both 0 marks the end of a gesture.
+  double scrollingDeltaX = 0;
+  double scrollingDeltaY = 0;
 };
 
 // Watching and moving the pointer. Global monitors see events sent to other applications,

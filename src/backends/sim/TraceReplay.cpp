@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/sim/SeekTraceWorld.h"
 #include "backends/sim/SimKeyboardWorld.h"
 #include "settings/MemorySettingsStore.h"
 
@@ -210,6 +211,10 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
     } else if (verb == "remap") {
       if (w.size() != 1) return fail("remap takes no arguments");
       c.kind = Command::Kind::remap;
+    } else if (SeekTrace::handles(verb)) {
+      c.kind = Command::Kind::seek;
+      const std::string rest = text.substr(text.find(verb) + verb.size());
+      if (std::string why = SeekTrace::parse(w, rest, c.seek); !why.empty()) return fail(why);
     } else {
       return fail("unknown command \"" + verb + "\"");
     }
@@ -219,10 +224,14 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
 }
 
 std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) {
-  auto m = std::make_unique<SimKeyboardWorld>();
+  SeekTraceWorld world;
+  SeekTrace seek(world);
+  SimKeyboardWorld* m = &world.keyboard;
   using Kind = Command::Kind;
   for (const Command& c : commands) {
-    if (!m->started() && c.kind != Kind::set && c.kind != Kind::layout) m->start();
+    const bool setup = c.kind == Kind::set || c.kind == Kind::layout ||
+                       (c.kind == Kind::seek && SeekTrace::isSetup(c.seek));
+    if (!world.started() && !setup) world.start();
     switch (c.kind) {
       case Kind::set:
         // Checked while parsing.
@@ -255,6 +264,9 @@ std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) 
       case Kind::remap:
         m->pipeline().keyRemap().applyKeyRemaps();
         break;
+      case Kind::seek:
+        seek.run(c.seek);
+        break;
       case Kind::post:
         if (c.postObject) {
           m->runtime.notifications().post(c.key, *c.postObject);
@@ -265,8 +277,8 @@ std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) 
     }
     m->runtime.runUntilIdle();
   }
-  if (!m->started()) m->start();
-  return m->machine.transcript();
+  if (!world.started()) world.start();
+  return seek.mergedWith(m->machine.transcript());
 }
 
 }  // namespace quintrel

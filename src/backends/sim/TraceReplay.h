@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/SeekTrace.h"
 #include "backends/sim/SimMachine.h"
 
 namespace quintrel {
@@ -17,7 +18,7 @@ class TraceReplay {
   static const char* const kTraceFormat;
 
   struct Command {
-    enum class Kind { set, layout, keyboard, down, up, tap, click, wait, post, remap };
+    enum class Kind { set, layout, keyboard, down, up, tap, click, wait, post, remap, seek };
     Kind kind = Kind::wait;
     int line = 0;
     std::string key;    // set: the key; layout: the identifier; post: the notification
@@ -31,6 +32,7 @@ class TraceReplay {
     std::int64_t vendor = 0;
     std::int64_t product = 0;
     std::uint64_t location = 0;
+    SeekTrace::Command seek;  // seek: one of the seek commands
   };
 
   // The commands of a trace, or none with `error` set to "LINE: what is wrong".
