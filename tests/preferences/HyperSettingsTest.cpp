@@ -84,7 +84,7 @@ TEST(HyperSettings, ChoosingCapsLockWhileSeekUsesItAsks) {
   v.physicalKeySelect.pickTag(57);
   hyper.selectPhysicalKey();
   ASSERT_EQ(w.alerts.shown().size(), 1u);
-  const AlertRequest& dialog = w.alerts.shown()[0];
+  const AlertRequest dialog = w.alerts.shown()[0];
   EXPECT_EQ(dialog.message, "Conflict: Caps lock already remapped");
   EXPECT_EQ(dialog.informativeText, "Disable other remappings and continue with this one?");
   EXPECT_EQ(dialog.buttonTitles, (std::vector<std::string>{"OK", "Cancel"}));

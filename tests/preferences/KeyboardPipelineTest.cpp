@@ -66,7 +66,9 @@ TEST(PreferencesOnTheKeyboard, HyperSwitchRemapsCapsLockAndRunsTheListener) {
   v.keyRemapCheckbox.click();
   w.window.hyperSettings()->togglePhysicalKeyRemap();
   w.settle();
-  EXPECT_EQ(w.lastMapping(), "57->57");  // Caps Lock reset in the driver
+  // Caps Lock is itself again in the driver.
+  auto& services = w.keyboard.machine.keyboardServices();
+  EXPECT_EQ(services.effectiveUsage(w.keyboard.machine.keyboardService(0), 57), 57u);
   EXPECT_TRUE(w.keyboard.pipeline().hidRemap().mapping().empty());
   EXPECT_FALSE(w.listening());
 }
