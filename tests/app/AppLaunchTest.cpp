@@ -154,7 +154,7 @@ TEST(AppLaunchTest, LaunchAtLoginAtStart) {
 TEST(AppLaunchTest, UpdateCheckerFollowsItsSetting) {
   SimApplication sim({{"automaticUpdateChecks", true}});
   sim.launch();
-  EXPECT_EQ(sim.updates.automaticallyChecks(), true);
+  EXPECT_TRUE(sim.updates.automaticallyChecksForUpdates());
 }
 
 TEST(AppLaunchTest, WillTerminateClearsTheMappingAndAnnouncesIt) {

@@ -80,7 +80,7 @@ class SimApplication {
   SimWorkspace workspace;
   SimDistributedNotifications distributedNotifications{context.mainQueue()};
   SimLoginItemService loginItems;
-  SimUpdateChecker updates;
+  SimUpdateChecker updates{context.defaults().automaticUpdateChecks()};
   SimGlobalShortcuts shortcuts;
   SimPreferencesPresenter preferences;
   SimLogView logView;

@@ -1,25 +1,26 @@
 #pragma once
 
-#include <optional>
-
 #include "ports/UpdateChecker.h"
 
 namespace quintrel {
 
-// Records what the program asked of the update framework.
+class BoolDefault;
+
+// An update mechanism that finds nothing new: it counts the checks asked for and keeps its
+// automatic-check switch in the given setting.
 class SimUpdateChecker : public UpdateChecker {
  public:
+  explicit SimUpdateChecker(BoolDefault& automaticChecks) : automaticChecks_(automaticChecks) {}
+
   void checkForUpdates() override { ++checks_; }
-  void setAutomaticallyChecksForUpdates(bool automatically) override {
-    automatically_ = automatically;
-  }
+  bool automaticallyChecksForUpdates() const override;
+  void setAutomaticallyChecksForUpdates(bool automatically) override;
 
   int checks() const { return checks_; }
-  std::optional<bool> automaticallyChecks() const { return automatically_; }
 
  private:
+  BoolDefault& automaticChecks_;
   int checks_ = 0;
-  std::optional<bool> automatically_;
 };
 
 }  // namespace quintrel
