@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "accessibility/AccessibilityServices.h"
 #include "app/LauncherProtocol.h"
 #include "app/PreferencesPresenter.h"
 #include "context/Context.h"
@@ -22,6 +23,9 @@
 #include "ports/UpdateChecker.h"
 #include "ports/Workspace.h"
 #include "seek/ApplicationToggle.h"
+#include "seek/SeekEnvironment.h"
+#include "seek/VisionManager.h"
+#include "settings/CloudSync.h"
 #include "touch/DeviceListener.h"
 #include "touch/OneDrawRecognizer.h"
 #include "touch/TouchServices.h"
@@ -80,7 +84,10 @@ AppDelegate::AppDelegate(AppServices services)
                      LauncherProtocol::kLauncherIdentifier) {}
 
 AppDelegate::~AppDelegate() {
-  // The pipeline and the listeners reach the windows and ports; let them go first.
+  // The pipeline and the listeners reach the windows and ports; let them go first. Seek
+  // reaches the pipeline, so it goes before it.
+  cloudSync_.reset();
+  visionManager_.reset();
   deviceListener_.reset();
   keyboard_.reset();
   applicationToggle_.reset();
@@ -190,7 +197,39 @@ void AppDelegate::start() {
         if (const bool* off = std::any_cast<bool>(&note.object)) frontmostAppToggled(*off);
       });
 
+  startSeek();
+  startCloudSync();
   context_.startupComplete() = true;
+}
+
+void AppDelegate::startSeek() {
+  accessibilityServices_ = std::make_unique<AccessibilityServices>(
+      services_.accessibility, services_.windowServer, services_.workspace, context_.clock());
+  seekEnvironment_ = std::make_unique<SeekEnvironment>(SeekEnvironment{
+      context_.runtime(), defaults_, log_, services_.screens, services_.displays,
+      services_.recognizer, *accessibilityServices_, services_.poster, services_.pointer,
+      services_.shortcuts, services_.keyCharacters, services_.overlayWindows,
+      services_.entryBarViews, keyboard_->keyboardHID(), keyboard_->keyRemap(),
+      *applicationToggle_});
+  visionManager_ = std::make_unique<VisionManager>(*seekEnvironment_);
+}
+
+void AppDelegate::startCloudSync() {
+  cloudSync_ = std::make_unique<CloudSync>(defaults_, context_.runtime(), services_.cloudStore,
+                                           services_.alerts, log_, context_.bundle(),
+                                           [this] { return context_.startupComplete().load(); });
+  cloudSync_->attach();
+  // An import changes the settings without announcing each one; bring the keyboard, the
+  // event mask and the status item up to date at once.
+  configImported_ = context_.notifications().subscribe(
+      std::string(CloudSync::kConfigImported), [this](const Notification&) { configImported(); });
+}
+
+void AppDelegate::configImported() {
+  applyKeyRemaps();
+  context_.notifications().post("presetsUpdated");
+  context_.notifications().post("updateEventMask");
+  statusItem_.refresh();
 }
 
 void AppDelegate::startTouch() {

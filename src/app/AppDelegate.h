@@ -20,11 +20,15 @@
 
 namespace quintrel {
 
+class AccessibilityServices;
 class ApplicationToggle;
+class CloudSync;
 class DeviceListener;
 class KeyboardPipeline;
 class LogWindowController;
 class OneDrawRecognizer;
+struct SeekEnvironment;
+class VisionManager;
 
 // The application: brings the program up once accessibility is granted, keeps it working
 // across sleep, wake and session switches, relaunches it, restores the keyboard on quit and
@@ -85,6 +89,8 @@ class AppDelegate : public MenuDelegate {
   KeyboardPipeline* keyboard() { return keyboard_.get(); }
   ApplicationToggle* applicationToggle() { return applicationToggle_.get(); }
   DeviceListener* deviceListener() { return deviceListener_.get(); }
+  VisionManager* visionManager() { return visionManager_.get(); }
+  CloudSync* cloudSync() { return cloudSync_.get(); }
   LogWindowController* logWindowController() { return logWindowController_.get(); }
   bool terminateOnHelperPong() const { return terminateOnHelperPong_; }
   std::optional<Date> lastSleepDate() const { return lastSleepDate_; }
@@ -92,6 +98,9 @@ class AppDelegate : public MenuDelegate {
  private:
   void start();
   void startTouch();
+  void startSeek();
+  void startCloudSync();
+  void configImported();
   void bookkeepVersion();
   void launchAtLoginAtStart();
   void observeSystem();
@@ -126,11 +135,15 @@ class AppDelegate : public MenuDelegate {
   std::unique_ptr<ApplicationToggle> applicationToggle_;
   std::unique_ptr<OneDrawRecognizer> oneDrawRecognizer_;
   std::unique_ptr<DeviceListener> deviceListener_;
+  std::unique_ptr<AccessibilityServices> accessibilityServices_;
+  std::unique_ptr<SeekEnvironment> seekEnvironment_;
+  std::unique_ptr<VisionManager> visionManager_;
+  std::unique_ptr<CloudSync> cloudSync_;
 
   bool terminateOnHelperPong_ = false;
   std::optional<Date> lastSleepDate_;
   NotificationCenter::Subscription wake_, sleep_, sessionActive_, keyRemapCleared_, pong_,
-      frontmostAppToggle_;
+      frontmostAppToggle_, configImported_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "ports/EntryBarViews.h"
+
 namespace quintrel {
 
 class Accessibility;
@@ -11,25 +13,32 @@ class AlertPresenter;
 class ApplicationHost;
 class CapsLockControl;
 class CommandRunner;
+class CloudKeyValueStore;
 class Context;
+class DisplayCapture;
 class DistributedNotifications;
 class EventPoster;
 class EventTapService;
 class GlobalShortcuts;
 class HapticFeedback;
 class HidSystem;
+class KeyCharacters;
 class KeyboardInputSource;
 class KeyboardServices;
 class LogView;
 class LoginItemService;
 class MachineModel;
 class MultitouchFramework;
+class OverlayWindows;
 class PointerEvents;
 class PreferencesPresenter;
+class Screens;
 class StatusBar;
 class SystemLog;
+class TextRecognizer;
 class UpdateChecker;
 class ViewerWindowFactory;
+class WindowServer;
 class Workspace;
 
 // Everything the application is assembled from: the context with the process-wide pieces,
@@ -62,6 +71,17 @@ struct AppServices {
   MachineModel& machineModel;
   HapticFeedback& haptics;
   PointerEvents& pointer;
+  // Seek: the screens and what they show, the window list, typed characters, the overlay
+  // windows and the entry bar's views.
+  Screens& screens;
+  DisplayCapture& displays;
+  TextRecognizer& recognizer;
+  WindowServer& windowServer;
+  KeyCharacters& keyCharacters;
+  OverlayWindows& overlayWindows;
+  EntryBarViews entryBarViews;
+  // The user's cloud key-value store the configuration document is kept in.
+  CloudKeyValueStore& cloudStore;
   // The per-user data folder the log file goes under.
   std::filesystem::path applicationSupport;
   // The launcher program; empty: its place inside the application's package.

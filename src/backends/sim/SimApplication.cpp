@@ -49,6 +49,14 @@ SimApplication::SimApplication(std::map<std::string, SettingValue> storedSetting
       machineModel,
       haptics,
       pointer,
+      screens,
+      displays,
+      recognizer,
+      windowServer,
+      keyCharacters,
+      overlayWindows,
+      entryBar.views(),
+      cloudStore,
       applicationSupport_,
   });
 }

@@ -10,6 +10,14 @@
 #include "backends/sim/ScriptedAlertPresenter.h"
 #include "backends/sim/SimAccessibility.h"
 #include "backends/sim/SimAccessibilityGuideWindowFactory.h"
+#include "backends/sim/SimCloudKeyValueStore.h"
+#include "backends/sim/SimDisplayCapture.h"
+#include "backends/sim/SimEntryBarViews.h"
+#include "backends/sim/SimKeyCharacters.h"
+#include "backends/sim/SimOverlayWindows.h"
+#include "backends/sim/SimScreens.h"
+#include "backends/sim/SimTextRecognizer.h"
+#include "backends/sim/SimWindowServer.h"
 #include "backends/sim/SimDistributedNotifications.h"
 #include "backends/sim/SimGlobalShortcuts.h"
 #include "backends/sim/SimHapticFeedback.h"
@@ -89,6 +97,14 @@ class SimApplication {
   SimMachineModel machineModel;
   SimHapticFeedback haptics;
   SimPointerEvents pointer;
+  SimScreens screens;
+  SimDisplayCapture displays;
+  SimTextRecognizer recognizer;
+  SimWindowServer windowServer;
+  SimKeyCharacters keyCharacters;
+  SimOverlayWindows overlayWindows;
+  SimEntryBarViews entryBar;
+  SimCloudKeyValueStore cloudStore;
   // What the program did, in order, as the world saw it.
   SimTimeline timeline{context.clock()};
 
