@@ -29,12 +29,15 @@ struct CodableDefault {
     return result;
   }
 
+  // Reads the JSON form; nothing, with `error` saying why, when a member has the wrong
+  // type or a number does not fit its field.
+  static std::optional<CodableDefault> fromJson(const nlohmann::json& json, std::string& error);
+
   bool operator==(const CodableDefault&) const = default;
 };
 
 void to_json(nlohmann::json& json, const CodableDefault& value);
-// Every member is optional; a member of the wrong JSON type throws nlohmann's type_error,
-// which the document reader turns into "not applied".
+// Every member is optional; what fromJson refuses throws nlohmann's type_error.
 void from_json(const nlohmann::json& json, CodableDefault& value);
 
 }  // namespace quintrel

@@ -48,6 +48,13 @@ class JSONDefault : public StringDefault {
   // Whether `text` decodes as T; the tool checks this before it writes.
   static bool decodes(const std::string& text) { return decode(text) != nullptr; }
 
+  // Text that does not decode as T is refused, as setFromText refuses it: taking it would
+  // throw away a good value for none.
+  void importCodable(const CodableDefault& value) override {
+    if (value.stringValue && !decode(value.stringValue)) return;
+    StringDefault::importCodable(value);
+  }
+
   std::string setFromText(std::string_view text) override {
     const std::string candidate(text);
     if (nlohmann::json::parse(candidate, nullptr, false).is_discarded()) {

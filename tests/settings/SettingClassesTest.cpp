@@ -193,6 +193,12 @@ TEST_F(SettingsFixture, JSONDefaultKeepsTextAndTypedValueInStep) {
   EXPECT_EQ(store.stringValue("color"), "{\"red\":0.2,\"green\":0.2,\"blue\":0.2,\"alpha\":null}");
   EXPECT_EQ(store.writeCount(), writes + 1);
   EXPECT_EQ(updates.size(), 1u);
+  // Imported text that is not a colour is refused: the colour the user has stays.
+  for (const char* text : {"not json", "{\"red\":1}"}) {
+    color.importCodable(CodableDefault::with<&CodableDefault::stringValue>(std::string(text)));
+  }
+  EXPECT_EQ(color.typedValue(), (CodableColor{0.2, 0.2, 0.2, std::nullopt}));
+  EXPECT_EQ(store.writeCount(), writes + 1);
 
   // Text that is not a colour leaves no typed value, so the overlay falls back to its alpha.
   color.set(std::string("not json"));
