@@ -79,17 +79,41 @@ int flagExtremaInRow(const float* __restrict below, const float* __restrict here
   return flagged;
 }
 
-// Magnitude (times a weight) and orientation of the gradients of samples m0 … m1 of one row
-// of an rg32Float slice, into contiguous arrays.
+// Magnitude (times a weight) and orientation of the gradients of samples m0 … m0 + count − 1
+// of row y of a Gaussian level, into contiguous arrays. The gradient is the halved centred
+// difference with the symmetric extension at the borders; up and down are rows y − 1 and
+// y + 1 after that extension.
+inline void polarSample(float gx, float gy, float weight, float& magnitude, float& angle) {
+  magnitude = std::sqrt(gx * gx + gy * gy) * weight;
+  angle = angle0To2Pi(gy, gx);
+}
+
 QUINTREL_VECTOR_CLONES
-void polarRow(const float* __restrict row, const float* __restrict weights, int m0, int count, float* __restrict magnitude,
-              float* __restrict angle) {
-  const float* __restrict g = row + 2 * m0;
+void polarInterior(const float* __restrict row, const float* __restrict up, const float* __restrict down,
+                   const float* __restrict weights, int count, float* __restrict magnitude, float* __restrict angle) {
 #pragma GCC ivdep
   for (int i = 0; i < count; ++i) {
-    const float gx = g[2 * i], gy = g[2 * i + 1];
-    magnitude[i] = std::sqrt(gx * gx + gy * gy) * weights[i];
-    angle[i] = angle0To2Pi(gy, gx);
+    polarSample(0.5f * (row[i + 1] - row[i - 1]), 0.5f * (down[i] - up[i]), weights[i], magnitude[i], angle[i]);
+  }
+}
+
+void polarRow(const float* row, const float* up, const float* down, int width, const float* weights, int m0, int count,
+              float* magnitude, float* angle) {
+  const int end = m0 + count;
+  // Samples 1 … width − 2 have both horizontal neighbours; the outermost columns mirror.
+  const int first = std::max(m0, 1), last = std::min(end, width - 1);
+  if (first < last) {
+    polarInterior(row + first, up + first, down + first, weights + (first - m0), last - first, magnitude + (first - m0),
+                  angle + (first - m0));
+  }
+  // The interior never includes columns 0 and width − 1 (one and the same when width is 1).
+  for (const int x : {0, width - 1}) {
+    if (x >= m0 && x < end) {
+      const int i = x - m0;
+      polarSample(0.5f * (row[mirror(x + 1, width)] - row[mirror(x - 1, width)]), 0.5f * (down[x] - up[x]), weights[i],
+                  magnitude[i], angle[i]);
+    }
+    if (width == 1) break;
   }
 }
 
@@ -311,17 +335,21 @@ void siftInterpolate(const CpuKernelArguments& args) {
 }
 
 // Buffer 0: output list, buffer 1: input list, buffer 2: parameters; texture 0: the
-// gradient stack. The paper's Algorithm 11 with orientations in radians, [0, 2π), measured
+// Gaussian stack, whose gradients are taken where needed. The paper's Algorithm 11 with
+// orientations in radians, [0, 2π), measured
 // from +x towards +y (image rows grow downwards).
 void siftOrientation(const CpuKernelArguments& args) {
-  const CpuTexture& gradients = args.texture(0);
-  QUINTREL_PRECONDITION(gradients.pixelFormat() == PixelFormat::rg32Float, "orientation input must be rg32Float");
+  const CpuTexture& gaussians = args.texture(0);
+  QUINTREL_PRECONDITION(gaussians.pixelFormat() == PixelFormat::r32Float, "orientation input must be r32Float");
   const std::size_t count = args.threadsPerGrid.width;
   auto* output = args.buffer<SIFTOrientationResult>(0, count);
   const auto* input = args.buffer<SIFTOrientationKeypoint>(1, count);
   const SIFTOrientationParameters p = *args.buffer<SIFTOrientationParameters>(2);
-  const int width = gradients.width();
-  const int height = gradients.height();
+  const int width = gaussians.width();
+  const int height = gaussians.height();
+  const auto levelRow = [&](const float* plane, int y) {
+    return plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  };
   constexpr int bins = SIFTKernelConstants::orientationBins;
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
     std::vector<float> ex, ey, magnitudes, angles;
@@ -330,7 +358,7 @@ void siftOrientation(const CpuKernelArguments& args) {
       SIFTOrientationResult& result = output[i];
       result.keypoint = keypoint.index;
       result.count = 0;
-      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gradients.arrayLength(), "keypoint scale outside the stack");
+      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gaussians.arrayLength(), "keypoint scale outside the stack");
       const float x = static_cast<float>(keypoint.absoluteX);
       const float y = static_cast<float>(keypoint.absoluteY);
       const float windowSigma = p.lambda * keypoint.sigma;  // λ_ori·σ, in input pixels
@@ -353,13 +381,13 @@ void siftOrientation(const CpuKernelArguments& args) {
         ey[static_cast<std::size_t>(n - n0)] = std::exp(d * d * denominator);
       }
       float histogram[bins] = {};
-      const float* plane = gradients.floats(keypoint.scale);
+      const float* plane = gaussians.floats(keypoint.scale);
       const int span = m1 - m0 + 1;
       magnitudes.resize(static_cast<std::size_t>(span));
       angles.resize(static_cast<std::size_t>(span));
       for (int n = n0; n <= n1; ++n) {
-        const float* row = plane + static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 2;
-        polarRow(row, ex.data(), m0, span, magnitudes.data(), angles.data());
+        polarRow(levelRow(plane, n), levelRow(plane, mirror(n - 1, height)), levelRow(plane, mirror(n + 1, height)), width,
+                 ex.data(), m0, span, magnitudes.data(), angles.data());
         const float wy = ey[static_cast<std::size_t>(n - n0)];
         for (int i = 0; i < span; ++i) {
           int bin = static_cast<int>(angles[static_cast<std::size_t>(i)] * (bins / kTwoPi) + 0.5f);
@@ -393,24 +421,28 @@ void siftOrientation(const CpuKernelArguments& args) {
 }
 
 // Buffer 0: output list, buffer 1: input list, buffer 2: parameters; texture 0: the
-// gradient stack. The paper's Algorithm 12: a 4 × 4 grid of 8-bin histograms over the
+// Gaussian stack, whose gradients are taken where needed. The paper's Algorithm 12: a 4 × 4
+// grid of 8-bin histograms over the
 // patch rotated to θ, trilinear weights, clamped at 0.2 and quantised. Samples outside the
 // octave count as no gradient; `valid` is 0 for such a patch.
 void siftDescriptors(const CpuKernelArguments& args) {
-  const CpuTexture& gradients = args.texture(0);
-  QUINTREL_PRECONDITION(gradients.pixelFormat() == PixelFormat::rg32Float, "descriptor input must be rg32Float");
+  const CpuTexture& gaussians = args.texture(0);
+  QUINTREL_PRECONDITION(gaussians.pixelFormat() == PixelFormat::r32Float, "descriptor input must be r32Float");
   const std::size_t count = args.threadsPerGrid.width;
   auto* output = args.buffer<SIFTDescriptorResult>(0, count);
   const auto* input = args.buffer<SIFTDescriptorInput>(1, count);
   const SIFTDescriptorParameters p = *args.buffer<SIFTDescriptorParameters>(2);
-  QUINTREL_PRECONDITION(p.width == gradients.width() && p.height == gradients.height(), "descriptor parameters name another size");
+  QUINTREL_PRECONDITION(p.width == gaussians.width() && p.height == gaussians.height(), "descriptor parameters name another size");
   constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
   constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
   constexpr float lambda = SIFTKernelConstants::lambdaDescriptor;
   constexpr int featureCount = nHist * nHist * nOri;
   static_assert(featureCount == SIFTDescriptorResult::kFeatureCount);
-  const int width = gradients.width();
-  const int height = gradients.height();
+  const int width = gaussians.width();
+  const int height = gaussians.height();
+  const auto levelRow = [&](const float* plane, int y) {
+    return plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  };
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
     std::vector<float> ex, ey, magnitudes, angles, binX, binY, binO;
     for (std::size_t i = begin; i < end; ++i) {
@@ -418,7 +450,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
       SIFTDescriptorResult& result = output[i];
       result.keypoint = keypoint.keypoint;
       result.theta = keypoint.theta;
-      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gradients.arrayLength(), "keypoint scale outside the stack");
+      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gaussians.arrayLength(), "keypoint scale outside the stack");
       const float x = static_cast<float>(keypoint.absoluteX);
       const float y = static_cast<float>(keypoint.absoluteY);
       // σ of the keypoint in input pixels, from its scale index and offset.
@@ -455,7 +487,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
         const float limit = lambda * (nHist + 1) / nHist;
         const float inverseBinWidth = nHist / (2 * lambda);
         const float centreOffset = 0.5f * (nHist - 1);
-        const float* plane = gradients.floats(keypoint.scale);
+        const float* plane = gaussians.floats(keypoint.scale);
         for (int n = n0; n <= n1; ++n) {
           const float dy = static_cast<float>(n) * p.delta - y;
           // Only the samples of this row inside the rotated square.
@@ -467,8 +499,8 @@ void siftDescriptors(const CpuKernelArguments& args) {
           const int span = last - first + 1;
           magnitudes.resize(static_cast<std::size_t>(span));
           angles.resize(static_cast<std::size_t>(span));
-          const float* row = plane + static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 2;
-          polarRow(row, ex.data() + (first - m0), first, span, magnitudes.data(), angles.data());
+          polarRow(levelRow(plane, n), levelRow(plane, mirror(n - 1, height)), levelRow(plane, mirror(n + 1, height)),
+                   width, ex.data() + (first - m0), first, span, magnitudes.data(), angles.data());
           const float wy = ey[static_cast<std::size_t>(n - n0)];
           binX.resize(static_cast<std::size_t>(span));
           binY.resize(static_cast<std::size_t>(span));
