@@ -88,8 +88,12 @@ void DifferenceOfGaussians::Octave::encodeFirstGaussianTexture(CommandBuffer& co
 }
 
 void DifferenceOfGaussians::Octave::encodeScales(CommandBuffer& commandBuffer) {
-  gaussianBlurFunctions.encode(commandBuffer, *gaussianTextures);
-  subtractFunction->encode(commandBuffer, *gaussianTextures, *differenceTextures);
+  QUINTREL_PRECONDITION(gaussianTextures->arrayLength() == differenceTextures->arrayLength() + 1,
+                        "the Gaussian stack needs exactly one slice more than the difference stack");
+  // Each vertical blur pass writes w_{s−1} = v_s − v_{s−1} as it produces v_s, so the
+  // differences need no pass (and no second read of the stack) of their own; the subtraction
+  // kernel remains for callers that have only the Gaussian stack.
+  gaussianBlurFunctions.encode(commandBuffer, *gaussianTextures, differenceTextures.get());
 }
 
 DifferenceOfGaussians::DifferenceOfGaussians(Device& device, const Configuration& configuration, Logging& logging)
