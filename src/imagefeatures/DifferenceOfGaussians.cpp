@@ -133,7 +133,11 @@ void DifferenceOfGaussians::encodeSeedTexture(CommandBuffer& commandBuffer, Text
   QUINTREL_PRECONDITION(inputTexture.pixelFormat() == PixelFormat::bgra8Unorm, "the input texture must be 8-bit BGRA");
   colorConversionFunction.encode(commandBuffer, inputTexture, *luminosityTexture);
   bilinearScaleFunction.encode(commandBuffer, *luminosityTexture, *scaledTexture);
-  seedGaussianBlurFunction.encode(commandBuffer, *scaledTexture, *seedTexture);
+  // Octave 0's blur series is the same size as the seed and idle until the octaves run: its
+  // working texture serves the seed blur too, one full-resolution texture fewer.
+  Texture& octaveScratch = *octaves.front()->gaussianBlurFunctions.workingTexture;
+  const bool sharable = octaveScratch.width() == seedTexture->width() && octaveScratch.height() == seedTexture->height();
+  seedGaussianBlurFunction.encode(commandBuffer, *scaledTexture, *seedTexture, sharable ? &octaveScratch : nullptr);
 }
 
 void DifferenceOfGaussians::encodeOctaves(CommandBuffer& commandBuffer) {
