@@ -79,10 +79,7 @@ int flagExtremaInRow(const float* __restrict below, const float* __restrict here
   return flagged;
 }
 
-// Magnitude (times a weight) and orientation of the gradients of samples m0 … m0 + count − 1
-// of row y of a Gaussian level, into contiguous arrays. The gradient is the halved centred
-// difference with the symmetric extension at the borders; up and down are rows y − 1 and
-// y + 1 after that extension.
+// Weighted magnitude and orientation of one gradient.
 inline void polarSample(float gx, float gy, float weight, float& magnitude, float& angle) {
   magnitude = std::sqrt(gx * gx + gy * gy) * weight;
   angle = angle0To2Pi(gy, gx);
@@ -97,6 +94,10 @@ void polarInterior(const float* __restrict row, const float* __restrict up, cons
   }
 }
 
+// Magnitude (times a weight) and orientation of the gradients of samples m0 … m0 + count − 1
+// of row y of a Gaussian level, into contiguous arrays. The gradient is the halved centred
+// difference with the symmetric extension at the borders; up and down are rows y − 1 and
+// y + 1 after that extension.
 void polarRow(const float* row, const float* up, const float* down, int width, const float* weights, int m0, int count,
               float* magnitude, float* angle) {
   const int end = m0 + count;
