@@ -15,6 +15,8 @@ struct BundleInfo {
   // not say.
   std::optional<std::string> shortVersion = {};
   std::optional<std::string> version = {};
+  // The copyright line the about window shows; absent when the package does not say.
+  std::optional<std::string> copyright = {};
 
   // The name to show: the display name, else the short name (empty when both are).
   const std::string& shownName() const { return displayName.empty() ? name : displayName; }

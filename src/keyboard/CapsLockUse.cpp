@@ -19,4 +19,27 @@ bool CapsLockUse::capsPlusUsesCapsLock(Defaults& defaults) {
          defaults.capsHomeSymbol().isOn();
 }
 
+void CapsLockUse::release(Defaults& defaults, CapsLockOwner owner) {
+  switch (owner) {
+    case CapsLockOwner::hyper:
+      if (defaults.physicalKeycode().value() == HidKey::capsLock && defaults.keyRemap().isOn()) {
+        defaults.keyRemap().set(OptionalBool::userDisabled);
+      }
+      break;
+    case CapsLockOwner::meh:
+      if (defaults.mehKeycode().value() == HidKey::capsLock && defaults.mehRemap().isOn()) {
+        defaults.mehRemap().set(OptionalBool::userDisabled);
+      }
+      break;
+    case CapsLockOwner::seek:
+      defaults.seekRemapKeycode().set(0);
+      break;
+    case CapsLockOwner::capsLockRemap:
+      if (defaults.capsLockRemapped().isOn()) {
+        defaults.capsLockRemapped().set(OptionalBool::userDisabled);
+      }
+      break;
+  }
+}
+
 }  // namespace quintrel

@@ -84,25 +84,7 @@ void KeyRemap::remapCapsLock(HidUsage destination) {
 }
 
 void KeyRemap::releaseCapsLock(CapsLockOwner owner) {
-  Defaults& d = env_.defaults;
-  switch (owner) {
-    case CapsLockOwner::hyper:
-      if (d.physicalKeycode().value() == HidKey::capsLock && d.keyRemap().isOn()) {
-        d.keyRemap().set(OptionalBool::userDisabled);
-      }
-      break;
-    case CapsLockOwner::meh:
-      if (d.mehKeycode().value() == HidKey::capsLock && d.mehRemap().isOn()) {
-        d.mehRemap().set(OptionalBool::userDisabled);
-      }
-      break;
-    case CapsLockOwner::seek:
-      d.seekRemapKeycode().set(0);
-      break;
-    case CapsLockOwner::capsLockRemap:
-      if (d.capsLockRemapped().isOn()) d.capsLockRemapped().set(OptionalBool::userDisabled);
-      break;
-  }
+  CapsLockUse::release(env_.defaults, owner);
 }
 
 }  // namespace quintrel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "keyboard/CapsLockUse.h"
 #include "keyboard/HidUsageTables.h"
 #include "keyboard/KeyboardEnvironment.h"
 
@@ -13,7 +14,7 @@ class HidRemap;
 class KeyRemap {
  public:
   // Who gives up Caps Lock when the preferences resolve a conflict.
-  enum class CapsLockOwner { hyper, meh, seek, capsLockRemap };
+  using CapsLockOwner = quintrel::CapsLockOwner;
 
   KeyRemap(KeyboardEnvironment& env, HidRemap& remap);
 
