@@ -1,55 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "backends/sim/TraceReplay.h"
+#include "support/TraceFiles.h"
 
 namespace quintrel {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<fs::path> traces() {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(QUINTREL_KEYBOARD_TRACES)) {
-    if (entry.path().extension() == ".trace") found.push_back(entry.path());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Each traces/NAME.trace runs on the simulated machine and must print traces/NAME.expected.
-// QUINTREL_UPDATE_TRACES=1 rewrites the expected files instead (review the diff!).
 TEST(Traces, ReplayPrintsTheCheckedInOutput) {
-  const auto all = traces();
-  ASSERT_FALSE(all.empty());
-  const bool update = std::getenv("QUINTREL_UPDATE_TRACES") != nullptr;
-  for (const auto& trace : all) {
-    SCOPED_TRACE(trace.filename().string());
-    std::ifstream in(trace);
-    std::string error;
-    const auto commands = TraceReplay::parse(in, error);
-    ASSERT_TRUE(commands) << error;
-    std::string output;
-    for (const auto& line : TraceReplay::run(*commands)) output += line + "\n";
-    fs::path expected = trace;
-    expected.replace_extension(".expected");
-    if (update) {
-      std::ofstream(expected) << output;
-      continue;
-    }
-    EXPECT_EQ(output, readFile(expected));
-  }
+  testing::expectTracesReplayAsRecorded(QUINTREL_KEYBOARD_TRACES);
 }
 
 TEST(Traces, MalformedLinesAreReportedWithTheirNumber) {

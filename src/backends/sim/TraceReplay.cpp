@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "backends/sim/SimKeyboardWorld.h"
+#include "backends/sim/TraceReplayWorld.h"
 #include "settings/MemorySettingsStore.h"
 
 namespace quintrel {
@@ -89,6 +89,7 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
   MemorySettingsStore scratchStore;
   Defaults scratch(scratchCenter, scratchStore);
 
+  auto families = familyParsers();
   std::vector<Command> commands;
   std::string text;
   int lineNumber = 0;
@@ -211,18 +212,34 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
       if (w.size() != 1) return fail("remap takes no arguments");
       c.kind = Command::Kind::remap;
     } else {
-      return fail("unknown command \"" + verb + "\"");
+      TraceFamilyParser* family = nullptr;
+      for (auto& parser : families) {
+        if (parser->handles(verb)) family = parser.get();
+      }
+      if (!family) return fail("unknown command \"" + verb + "\"");
+      std::string why;
+      c.kind = Command::Kind::family;
+      c.action = family->parse(w, why);
+      if (!c.action) return fail(why);
     }
     commands.push_back(std::move(c));
   }
   return commands;
 }
 
+std::vector<std::unique_ptr<TraceFamilyParser>> TraceReplay::familyParsers() {
+  std::vector<std::unique_ptr<TraceFamilyParser>> parsers;
+  return parsers;
+}
+
 std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) {
-  auto m = std::make_unique<SimKeyboardWorld>();
+  auto world = std::make_unique<TraceReplayWorld>();
+  SimKeyboardWorld* m = &world->keyboard;
   using Kind = Command::Kind;
   for (const Command& c : commands) {
-    if (!m->started() && c.kind != Kind::set && c.kind != Kind::layout) m->start();
+    const bool beforeStart = c.kind == Kind::set || c.kind == Kind::layout ||
+                             (c.kind == Kind::family && c.action->runsBeforeStart());
+    if (!world->started() && !beforeStart) world->start();
     switch (c.kind) {
       case Kind::set:
         // Checked while parsing.
@@ -262,11 +279,14 @@ std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) 
           m->runtime.notifications().post(c.key);
         }
         break;
+      case Kind::family:
+        c.action->run(*world);
+        break;
     }
-    m->runtime.runUntilIdle();
+    world->settle();
   }
-  if (!m->started()) m->start();
-  return m->machine.transcript();
+  if (!world->started()) world->start();
+  return world->transcript();
 }
 
 }  // namespace quintrel

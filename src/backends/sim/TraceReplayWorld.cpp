@@ -1,0 +1,56 @@
+#include "backends/sim/TraceReplayWorld.h"
+
+#include <cstdio>
+
+namespace quintrel {
+
+TraceReplayWorld::TraceReplayWorld() = default;
+TraceReplayWorld::~TraceReplayWorld() = default;
+
+void TraceReplayWorld::start() {
+  if (started()) return;
+  keyboard.start();
+  collectMachine();
+}
+
+void TraceReplayWorld::settle() {
+  keyboard.runtime.runUntilIdle();
+  collectMachine();
+}
+
+void TraceReplayWorld::observe(const std::string& what) {
+  // The machine's lines so far come first: they happened before this.
+  collectMachine();
+  lines_.push_back(timestamp() + what);
+}
+
+std::size_t TraceReplayWorld::mark() {
+  collectMachine();
+  return lines_.size();
+}
+
+void TraceReplayWorld::observeAt(std::size_t mark, const std::string& what) {
+  collectMachine();
+  if (mark > lines_.size()) mark = lines_.size();
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(mark), timestamp() + what);
+}
+
+std::string TraceReplayWorld::timestamp() {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.3f ", keyboard.runtime.manualClock().elapsed());
+  return time;
+}
+
+const std::vector<std::string>& TraceReplayWorld::transcript() {
+  collectMachine();
+  return lines_;
+}
+
+void TraceReplayWorld::collectMachine() {
+  const auto& machineLines = keyboard.machine.transcript();
+  for (; machineLinesTaken_ < machineLines.size(); ++machineLinesTaken_) {
+    lines_.push_back(machineLines[machineLinesTaken_]);
+  }
+}
+
+}  // namespace quintrel

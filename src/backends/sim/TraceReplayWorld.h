@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "backends/sim/SimKeyboardWorld.h"
+
+namespace quintrel {
+
+// Everything a replayed trace runs on: the keyboard world, and the pieces of the other command
+// families. Observations of every piece end up in one transcript, in the order they happened.
+class TraceReplayWorld {
+ public:
+  TraceReplayWorld();
+  ~TraceReplayWorld();
+  TraceReplayWorld(const TraceReplayWorld&) = delete;
+  TraceReplayWorld& operator=(const TraceReplayWorld&) = delete;
+
+  // Program start-up, once.
+  void start();
+  bool started() const { return keyboard.started(); }
+
+  // Lets the queues run what is due now, then collects what the pieces observed.
+  void settle();
+  // "T what", with T the virtual time now; for observations of pieces other than the machine.
+  void observe(const std::string& what);
+  // The transcript's length now: an observation inserted there later comes before everything
+  // observed after this call (a touch event before what the recognizer did with it).
+  std::size_t mark();
+  void observeAt(std::size_t mark, const std::string& what);
+  std::string timestamp();
+
+  // Every observation so far.
+  const std::vector<std::string>& transcript();
+
+  SimKeyboardWorld keyboard;
+
+ private:
+  void collectMachine();
+
+  std::vector<std::string> lines_;
+  std::size_t machineLinesTaken_ = 0;
+};
+
+}  // namespace quintrel
