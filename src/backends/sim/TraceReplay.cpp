@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "backends/sim/TouchTrace.h"
 #include "backends/sim/TraceReplayWorld.h"
 #include "settings/MemorySettingsStore.h"
 
@@ -30,14 +31,61 @@ const char* const TraceReplay::kTraceFormat = R"(Trace format: one command per l
                          ("presetsUpdated", "updateEventMask", "frontmostAppToggle true")
   remap                  re-apply the driver remapping from the settings, as the preferences
                          do after a keyboard setting changes
+Touch (trackpads and the window system's touches):
+  device KIND [WIDTHxHEIGHT]
+                         connect a pointing device: magicTrackpad, magicTrackpad2,
+                         internalTrackpad, internalTrackpad2, magicMouse or magicMouse2, with
+                         its sensor size (16000x11000 by default). It is listed by the
+                         multitouch framework and seen by HID (at location 0x1000000 when built
+                         in, 0x20000000, 0x20100000, ... otherwise); the program registers a
+                         trackpad for frames 1 s after start-up or after it arrives, with
+                         usePrivateFramework on. Magic Mice are never registered.
+  frame [device=N] [contact FIELD=VALUE...]...
+                         one contact frame from the Nth device connected (the last one by
+                         default), at the virtual time now. Contact fields and defaults:
+                         id=1,2,... (path index), stage=touching (none, start-in-range,
+                         hover-in-range, make-touch, touching, break-touch, linger-in-range,
+                         out-of-range, or a number), x=0.5 y=0.5 (normalised, origin bottom
+                         left), vx=0 vy=0 (normalised velocity), z=1 (zTotal), major=6 minor=5
+                         (axes), ax= ay= (sensor position; x, y times the sensor size), t= (the
+                         contact's timestamp; the frame time)
+  gesture [device=N] [size=WxH] [touch FIELD=VALUE...]...
+                         one window-system gesture event through the event tap (it reaches the
+                         touch side while oneSwipeFromTop is on and usePrivateFramework off),
+                         carrying the pointer's location; device 1 and 500x350 by default.
+                         Touch fields: id=1,2,... (identity), phase=moved (none, began, moved,
+                         stationary, ended, or a number), x=0.5 y=0.5
+  pointer X Y            the user moves the pointer to a screen point (top-left origin); it
+                         starts at 600,400
+  viewer on              the status menu's touch viewer item (after its alert): switches the
+                         viewer on, or reopens closed devices' windows when it is on
+  viewer close DEVICE    the user closes that device's viewer window
+The program's touch side is built at start-up: the device listener when usePrivateFramework is
+on (with the event tap, after touchListenerDelay), the viewer on when launchViewerOnStart is.
 Start-up (HID listener, event tap, driver remapping, and the listener refresh 400 ms later)
-runs at the first line that is not set or layout and takes 0.4 s of virtual time.
+runs at the first line that is not set, layout or device and takes 0.4 s of virtual time.
 
 Output, one line per observation, prefixed by the virtual time in seconds:
   T app keydown|keyup|flagschanged KEYCODE flags=0xHEX
   T app leftmousedown|leftmouseup|rightmousedown|rightmouseup|othermousedown|othermouseup flags=0xHEX
   T keymap SRC->DST,...   a mapping written to the keyboards ("T keymap" when empty)
   T capslock on|off       the Caps Lock state changed
+  T touch mt|ws DEVICE ID:PHASE ...[, gesture ended]
+                         a touch event that survived filtering, from a multitouch frame (mt)
+                         or a window-system gesture (ws): device id in hex, each touch's id and
+                         phase (began, moved, stationary, ended); "none" for a gesture event
+                         without touches; "gesture ended" when nothing is beginning or going on
+  T gesture hyper on|off Hyper engaged or released by a one-stroke gesture (the Command key it
+                         posts shows as "T app keydown 55 ..." / "T app keyup 55 ...")
+  T haptic pulse         one haptic pulse
+  T pointer frozen|released
+                         the pointer held still for a stroke, or let go
+  T pointer held at X,Y  a pointer move undone while frozen
+  T viewer open DEVICE WxH at X,Y
+                         a viewer window opened: its content size and frame origin
+  T viewer closed DEVICE a viewer window closed
+  T viewer on|off        the touch viewer switched on or off
+  T log LINE             a system-log line of the touch side ("com-vantorel-Quintrel ...")
 )";
 
 namespace {
@@ -229,6 +277,7 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
 
 std::vector<std::unique_ptr<TraceFamilyParser>> TraceReplay::familyParsers() {
   std::vector<std::unique_ptr<TraceFamilyParser>> parsers;
+  parsers.push_back(std::make_unique<TouchTrace>());
   return parsers;
 }
 
@@ -240,6 +289,7 @@ std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) 
     const bool beforeStart = c.kind == Kind::set || c.kind == Kind::layout ||
                              (c.kind == Kind::family && c.action->runsBeforeStart());
     if (!world->started() && !beforeStart) world->start();
+    world->beginCommand();
     switch (c.kind) {
       case Kind::set:
         // Checked while parsing.

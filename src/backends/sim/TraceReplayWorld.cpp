@@ -4,17 +4,25 @@
 
 namespace quintrel {
 
-TraceReplayWorld::TraceReplayWorld() = default;
+TraceReplayWorld::TraceReplayWorld() {
+  touch.onObservation = [this](const std::string& what) { observe(what); };
+}
 TraceReplayWorld::~TraceReplayWorld() = default;
 
 void TraceReplayWorld::start() {
   if (started()) return;
-  keyboard.start();
+  // The touch pieces exist before the tap that hands them gesture events; the device listener
+  // starts with the tap.
+  touch.prepare();
+  keyboard.start(nullptr, touch.gestureSink(), [this] { touch.start(); });
   collectMachine();
 }
 
+void TraceReplayWorld::beginCommand() { commandMark_ = mark(); }
+
 void TraceReplayWorld::settle() {
   keyboard.runtime.runUntilIdle();
+  touchObserver_.report(*this, commandMark_);
   collectMachine();
 }
 

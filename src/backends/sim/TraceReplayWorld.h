@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "backends/sim/SimKeyboardWorld.h"
+#include "backends/sim/SimTouchWorld.h"
+#include "backends/sim/TouchTraceObserver.h"
 
 namespace quintrel {
 
-// Everything a replayed trace runs on: the keyboard world, and the pieces of the other command
-// families. Observations of every piece end up in one transcript, in the order they happened.
+// Everything a replayed trace runs on: the keyboard world, the touch world beside it, and the
+// pieces of further command families. Observations of every piece end up in one transcript,
+// in the order they happened.
 class TraceReplayWorld {
  public:
   TraceReplayWorld();
@@ -20,6 +23,8 @@ class TraceReplayWorld {
   void start();
   bool started() const { return keyboard.started(); }
 
+  // Before each command, once start-up (if due) has run.
+  void beginCommand();
   // Lets the queues run what is due now, then collects what the pieces observed.
   void settle();
   // "T what", with T the virtual time now; for observations of pieces other than the machine.
@@ -34,10 +39,13 @@ class TraceReplayWorld {
   const std::vector<std::string>& transcript();
 
   SimKeyboardWorld keyboard;
+  SimTouchWorld touch{keyboard};
 
  private:
   void collectMachine();
 
+  TouchTraceObserver touchObserver_;
+  std::size_t commandMark_ = 0;
   std::vector<std::string> lines_;
   std::size_t machineLinesTaken_ = 0;
 };
