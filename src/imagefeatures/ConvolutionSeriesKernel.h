@@ -16,7 +16,11 @@ class ConvolutionSeriesKernel {
  public:
   ConvolutionSeriesKernel(Device& device, const std::vector<float>& taps, ConvolutionAxis axis, int inputSlice,
                           int outputSlice);
-  void encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination) const;
+  // With `difference` (vertical passes only), the pass also writes the difference of its
+  // output slice s and slice s − 1 of the destination into slice s − 1 of `difference`,
+  // while the output rows are still in cache: the difference-of-Gaussian stack costs no
+  // pass of its own.
+  void encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination, Texture* difference = nullptr) const;
 
   const ConvolutionSeriesParameters& parameters() const;
 

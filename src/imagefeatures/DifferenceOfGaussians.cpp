@@ -88,8 +88,12 @@ void DifferenceOfGaussians::Octave::encodeFirstGaussianTexture(CommandBuffer& co
 }
 
 void DifferenceOfGaussians::Octave::encodeScales(CommandBuffer& commandBuffer) {
-  gaussianBlurFunctions.encode(commandBuffer, *gaussianTextures);
-  subtractFunction->encode(commandBuffer, *gaussianTextures, *differenceTextures);
+  QUINTREL_PRECONDITION(gaussianTextures->arrayLength() == differenceTextures->arrayLength() + 1,
+                        "the Gaussian stack needs exactly one slice more than the difference stack");
+  // Each vertical blur pass writes w_{s−1} = v_s − v_{s−1} as it produces v_s, so the
+  // differences need no pass (and no second read of the stack) of their own; the subtraction
+  // kernel remains for callers that have only the Gaussian stack.
+  gaussianBlurFunctions.encode(commandBuffer, *gaussianTextures, differenceTextures.get());
 }
 
 DifferenceOfGaussians::DifferenceOfGaussians(Device& device, const Configuration& configuration, Logging& logging)
@@ -129,7 +133,11 @@ void DifferenceOfGaussians::encodeSeedTexture(CommandBuffer& commandBuffer, Text
   QUINTREL_PRECONDITION(inputTexture.pixelFormat() == PixelFormat::bgra8Unorm, "the input texture must be 8-bit BGRA");
   colorConversionFunction.encode(commandBuffer, inputTexture, *luminosityTexture);
   bilinearScaleFunction.encode(commandBuffer, *luminosityTexture, *scaledTexture);
-  seedGaussianBlurFunction.encode(commandBuffer, *scaledTexture, *seedTexture);
+  // Octave 0's blur series is the same size as the seed and idle until the octaves run: its
+  // working texture serves the seed blur too, one full-resolution texture fewer.
+  Texture& octaveScratch = *octaves.front()->gaussianBlurFunctions.workingTexture;
+  const bool sharable = octaveScratch.width() == seedTexture->width() && octaveScratch.height() == seedTexture->height();
+  seedGaussianBlurFunction.encode(commandBuffer, *scaledTexture, *seedTexture, sharable ? &octaveScratch : nullptr);
 }
 
 void DifferenceOfGaussians::encodeOctaves(CommandBuffer& commandBuffer) {

@@ -14,10 +14,18 @@ GaussianKernel::GaussianKernel(Device& device, float sigma, const std::vector<fl
       convolutionX(device, taps, ConvolutionAxis::x),
       convolutionY(device, taps, ConvolutionAxis::y) {}
 
-void GaussianKernel::encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination) {
+void GaussianKernel::encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination, Texture* scratch) {
   QUINTREL_PRECONDITION(source.width() == destination.width() && source.height() == destination.height() &&
                             source.pixelFormat() == destination.pixelFormat(),
                         "a blur needs equal source and destination sizes and formats");
+  if (scratch != nullptr) {
+    QUINTREL_PRECONDITION(scratch->width() == source.width() && scratch->height() == source.height() &&
+                              scratch->pixelFormat() == source.pixelFormat() && scratch != &source && scratch != &destination,
+                          "a blur's scratch texture must match its source and be neither source nor destination");
+    convolutionX.encode(commandBuffer, source, *scratch);
+    convolutionY.encode(commandBuffer, *scratch, destination);
+    return;
+  }
   if (!workingTexture || workingTexture->width() != source.width() || workingTexture->height() != source.height() ||
       workingTexture->pixelFormat() != source.pixelFormat()) {
     TextureDescriptor descriptor;

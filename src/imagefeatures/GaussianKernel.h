@@ -16,7 +16,9 @@ class Logging;
 class GaussianKernel {
  public:
   GaussianKernel(Device& device, float sigma, Logging& logging);
-  void encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination);
+  // `scratch`, when given, must have the source's size and format and stands in for the
+  // working texture, so a caller with an idle texture of that size saves allocating one.
+  void encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination, Texture* scratch = nullptr);
 
   Device& device;
   float sigma;

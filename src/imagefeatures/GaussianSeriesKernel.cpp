@@ -36,11 +36,11 @@ GaussianSeriesKernel::GaussianSeriesKernel(Device& device, const std::vector<flo
   workingTexture->setLabel("gaussianSeriesWorkingTexture");
 }
 
-void GaussianSeriesKernel::encode(CommandBuffer& commandBuffer, Texture& gaussianTextures) const {
+void GaussianSeriesKernel::encode(CommandBuffer& commandBuffer, Texture& gaussianTextures, Texture* differenceTextures) const {
   QUINTREL_PRECONDITION(gaussianTextures.arrayLength() == count + 1, "the Gaussian stack needs one slice per blur level");
   for (std::size_t step = 0; step < static_cast<std::size_t>(count); ++step) {
     convolutionX[step].encode(commandBuffer, gaussianTextures, *workingTexture);
-    convolutionY[step].encode(commandBuffer, *workingTexture, gaussianTextures);
+    convolutionY[step].encode(commandBuffer, *workingTexture, gaussianTextures, differenceTextures);
   }
 }
 

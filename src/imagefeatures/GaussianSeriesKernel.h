@@ -19,7 +19,8 @@ class GaussianSeriesKernel {
  public:
   GaussianSeriesKernel(Device& device, const std::vector<float>& sigmas, IntegralSize textureSize, int arrayLength,
                        Logging& logging);
-  void encode(CommandBuffer& commandBuffer, Texture& gaussianTextures) const;
+  // With `differenceTextures`, each vertical pass also writes its difference slice.
+  void encode(CommandBuffer& commandBuffer, Texture& gaussianTextures, Texture* differenceTextures = nullptr) const;
 
   Device& device;
   int count;  // blur steps

@@ -43,8 +43,7 @@ SIFT::SIFT(Device& device, const Configuration& configuration, Logging& logging)
       device(device),
       commandQueue(device.makeCommandQueue()),
       logging_(logging) {
-  auto gradientFunction = std::make_shared<SIFTGradientKernel>(device);
-  for (auto& octave : dog.octaves) octaves.push_back(std::make_unique<SIFTOctave>(device, *octave, gradientFunction));
+  for (auto& octave : dog.octaves) octaves.push_back(std::make_unique<SIFTOctave>(device, *octave));
 }
 
 SIFT::KeypointsPerOctave SIFT::findKeypoints(Texture& inputTexture) {
@@ -59,10 +58,10 @@ SIFT::KeypointsPerOctave SIFT::findKeypoints(Texture& inputTexture) {
     dog.encodeSeedTexture(*commandBuffer, inputTexture);
     dog.encodeOctaves(*commandBuffer);
     for (auto& octave : octaves) {
+      // No gradient pass: the orientation and descriptor kernels difference the few Gaussian
+      // samples around each keypoint, which costs less than a gradient stack of every level
+      // (twice the size of the Gaussian stack) written and read back.
       octave->extremaFunction.encode(*commandBuffer, *octave->scale.differenceTextures, octave->extremaOutputBuffer);
-      // Keypoints sit on slices 1 … n_spo only; the other slices' gradients are never read.
-      octave->gradientFunction->encode(*commandBuffer, *octave->scale.gaussianTextures, *octave->gradientTextures, 1,
-                                       octave->scale.numberOfScales);
     }
     commandBuffer->commit();
     commandBuffer->waitUntilCompleted();
@@ -168,7 +167,7 @@ std::vector<SIFTKeypointOrientations> SIFT::orientations(std::size_t o, const st
   octave.orientationParametersBuffer.setCount(1);
   auto commandBuffer = commandQueue->makeCommandBuffer();
   commandBuffer->setLabel("siftOrientationCommandBuffer");
-  octave.orientationFunction.encode(*commandBuffer, *octave.gradientTextures, octave.orientationInputBuffer,
+  octave.orientationFunction.encode(*commandBuffer, *octave.scale.gaussianTextures, octave.orientationInputBuffer,
                                     octave.orientationOutputBuffer, octave.orientationParametersBuffer);
   commandBuffer->commit();
   commandBuffer->waitUntilCompleted();
@@ -210,7 +209,7 @@ std::vector<SIFTDescriptor> SIFT::descriptors(std::size_t o, const std::vector<S
     octave.descriptorOutputBuffer.setCount(n);
     auto commandBuffer = commandQueue->makeCommandBuffer();
     commandBuffer->setLabel("siftDescriptorsCommandBuffer");
-    octave.descriptorFunction.encode(*commandBuffer, *octave.gradientTextures, octave.descriptorInputBuffer,
+    octave.descriptorFunction.encode(*commandBuffer, *octave.scale.gaussianTextures, octave.descriptorInputBuffer,
                                      octave.descriptorOutputBuffer, octave.descriptorParametersBuffer);
     commandBuffer->commit();
     commandBuffer->waitUntilCompleted();

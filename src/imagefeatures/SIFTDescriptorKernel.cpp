@@ -6,9 +6,9 @@ namespace quintrel {
 
 SIFTDescriptorKernel::SIFTDescriptorKernel(Device& device) : computePipelineState(device.makeComputePipelineState("siftDescriptors")) {}
 
-void SIFTDescriptorKernel::encode(CommandBuffer& commandBuffer, Texture& gradientTextures, Buffer<SIFTDescriptorInput>& input,
+void SIFTDescriptorKernel::encode(CommandBuffer& commandBuffer, Texture& gaussianTextures, Buffer<SIFTDescriptorInput>& input,
                             Buffer<SIFTDescriptorResult>& output, Buffer<SIFTDescriptorParameters>& parameters) const {
-  encodeListPass(commandBuffer, *computePipelineState, gradientTextures, input, output, parameters);
+  encodeListPass(commandBuffer, *computePipelineState, gaussianTextures, input, output, parameters);
 }
 
 }  // namespace quintrel

@@ -13,7 +13,7 @@ namespace quintrel {
 class SIFTDescriptorKernel {
  public:
   explicit SIFTDescriptorKernel(Device& device);
-  void encode(CommandBuffer& commandBuffer, Texture& gradientTextures, Buffer<SIFTDescriptorInput>& input, Buffer<SIFTDescriptorResult>& output,
+  void encode(CommandBuffer& commandBuffer, Texture& gaussianTextures, Buffer<SIFTDescriptorInput>& input, Buffer<SIFTDescriptorResult>& output,
               Buffer<SIFTDescriptorParameters>& parameters) const;
 
   std::unique_ptr<ComputePipelineState> computePipelineState;

@@ -6,27 +6,25 @@
 #include "imagefeatures/DifferenceOfGaussians.h"
 #include "imagefeatures/SIFTDescriptorKernel.h"
 #include "imagefeatures/SIFTExtremaListFunction.h"
-#include "imagefeatures/SIFTGradientKernel.h"
 #include "imagefeatures/SIFTInterpolateKernel.h"
 #include "imagefeatures/SIFTOrientationKernel.h"
 #include "imagefeatures/SIFTRecords.h"
 
 namespace quintrel {
 
-// The keypoint and descriptor state of one octave: its gradient stack, the kernels, and
-// fixed-capacity lists reused for every image.
+// The keypoint and descriptor state of one octave: the kernels and fixed-capacity lists
+// reused for every image. Orientations and descriptors take their gradients straight from
+// the octave's Gaussian levels, so no gradient stack is kept.
 class SIFTOctave {
  public:
   static constexpr std::size_t kListCapacity = 50'000;
 
-  SIFTOctave(Device& device, DifferenceOfGaussians::Octave& scale, std::shared_ptr<SIFTGradientKernel> gradientFunction);
+  SIFTOctave(Device& device, DifferenceOfGaussians::Octave& scale);
 
   DifferenceOfGaussians::Octave& scale;
-  std::unique_ptr<Texture> gradientTextures;
   Device& device;
 
   SIFTExtremaListFunction extremaFunction;
-  std::shared_ptr<SIFTGradientKernel> gradientFunction;
   SIFTInterpolateKernel interpolateFunction;
   SIFTOrientationKernel orientationFunction;
   SIFTDescriptorKernel descriptorFunction;

@@ -6,9 +6,9 @@ namespace quintrel {
 
 SIFTOrientationKernel::SIFTOrientationKernel(Device& device) : computePipelineState(device.makeComputePipelineState("siftOrientation")) {}
 
-void SIFTOrientationKernel::encode(CommandBuffer& commandBuffer, Texture& gradientTextures, Buffer<SIFTOrientationKeypoint>& input,
+void SIFTOrientationKernel::encode(CommandBuffer& commandBuffer, Texture& gaussianTextures, Buffer<SIFTOrientationKeypoint>& input,
                             Buffer<SIFTOrientationResult>& output, Buffer<SIFTOrientationParameters>& parameters) const {
-  encodeListPass(commandBuffer, *computePipelineState, gradientTextures, input, output, parameters);
+  encodeListPass(commandBuffer, *computePipelineState, gaussianTextures, input, output, parameters);
 }
 
 }  // namespace quintrel

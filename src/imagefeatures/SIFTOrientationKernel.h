@@ -13,7 +13,7 @@ namespace quintrel {
 class SIFTOrientationKernel {
  public:
   explicit SIFTOrientationKernel(Device& device);
-  void encode(CommandBuffer& commandBuffer, Texture& gradientTextures, Buffer<SIFTOrientationKeypoint>& input, Buffer<SIFTOrientationResult>& output,
+  void encode(CommandBuffer& commandBuffer, Texture& gaussianTextures, Buffer<SIFTOrientationKeypoint>& input, Buffer<SIFTOrientationResult>& output,
               Buffer<SIFTOrientationParameters>& parameters) const;
 
   std::unique_ptr<ComputePipelineState> computePipelineState;

@@ -470,8 +470,7 @@ void VisionManager::nextMatch() {
     selected_ = SelectedMatch{index, current->matches[static_cast<std::size_t>(next)], current, next};
   } else {
     draw(*current, false);
-    const auto at = std::find(screenMatches_.begin(), screenMatches_.end(), current);
-    const std::size_t from = at == screenMatches_.end() ? 0 : static_cast<std::size_t>(at - screenMatches_.begin());
+    const std::size_t from = screenPosition(current);
     const std::size_t n = screenMatches_.size();
     for (std::size_t step = 1; step <= n; ++step) {
       const auto& candidate = screenMatches_[(from + step) % n];
@@ -484,6 +483,11 @@ void VisionManager::nextMatch() {
   draw(*selected_->screenMatch, true);
 }
 
+std::size_t VisionManager::screenPosition(const std::shared_ptr<ScreenMatch>& screen) const {
+  const auto at = std::find(screenMatches_.begin(), screenMatches_.end(), screen);
+  return at == screenMatches_.end() ? 0 : static_cast<std::size_t>(at - screenMatches_.begin());
+}
+
 void VisionManager::previousMatch() {
   if (!selected_ || !selected_->screenMatch || screenMatches_.empty()) return;
   const int index = selected_->index - 1 < 0 ? totalMatches_ - 1 : selected_->index - 1;
@@ -493,8 +497,7 @@ void VisionManager::previousMatch() {
     selected_ = SelectedMatch{index, current->matches[static_cast<std::size_t>(previous)], current, previous};
   } else {
     draw(*current, false);
-    const auto at = std::find(screenMatches_.begin(), screenMatches_.end(), current);
-    const std::size_t from = at == screenMatches_.end() ? 0 : static_cast<std::size_t>(at - screenMatches_.begin());
+    const std::size_t from = screenPosition(current);
     const std::size_t n = screenMatches_.size();
     for (std::size_t step = 1; step <= n; ++step) {
       const auto& candidate = screenMatches_[(from + n - step) % n];

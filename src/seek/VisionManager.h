@@ -101,6 +101,8 @@ class VisionManager final : public EntryBarDelegate, public TextRecognitionDeleg
   void textRecognized(const RecognitionResult& result) override;
 
  private:
+  // Where that screen's matches stand in the list; 0 when they are no longer in it.
+  std::size_t screenPosition(const std::shared_ptr<ScreenMatch>& screen) const;
   static EntryBarOptions makeOptions(Defaults& defaults);
   std::vector<VirtualKeyCode> handledKeys() const;
   void updateSearchButton();

@@ -68,24 +68,21 @@ TEST_F(SIFTTest, OrientationWindowMustKeepOneSampleFromTheEdge) {
 
 TEST_F(SIFTTest, EachDominantOrientationGivesItsOwnDescriptor) {
   SIFT sift(*device, SIFT::Configuration({128, 128}), log);
-  // A gradient field of three sectors around (64, 64), each pointing one way: the orientation
-  // histogram has three peaks of nearly equal height (the sector edges are turned off the
-  // grid's axes so no sector gets an axis more; the centre sample has no gradient).
-  const float directions[] = {0.5f, 0.5f + 2 * kPi / 3, 0.5f + 4 * kPi / 3};
+  // The level f(p) = c·max_k d_k·(p − centre) around (64, 64): three sectors, each with the
+  // constant gradient c·d_k, so the orientation histogram has three peaks of nearly equal
+  // height. The directions keep the sector edges (their bisectors) off the grid's axes, so
+  // no sector gets an axis more.
+  const float directions[] = {0.3f, 0.3f + 2 * kPi / 3, 0.3f + 4 * kPi / 3};
   auto& octave = *sift.octaves[1];
-  std::vector<float> field(128 * 128 * 2);
+  std::vector<float> level(128 * 128);
   for (int y = 0; y < 128; ++y) {
     for (int x = 0; x < 128; ++x) {
-      float angle = std::atan2(static_cast<float>(y - 64), static_cast<float>(x - 64)) - 0.7f;
-      if (angle < 0) angle += 2 * kPi;
-      if (angle < 0) angle += 2 * kPi;  // atan2 − 0.7 reaches below −π
-      const int sector = std::min(2, static_cast<int>(angle / (2 * kPi / 3)));
-      field[static_cast<std::size_t>(2 * (y * 128 + x))] = std::cos(directions[sector]);
-      field[static_cast<std::size_t>(2 * (y * 128 + x) + 1)] = std::sin(directions[sector]);
+      float highest = -1e9f;
+      for (const float d : directions) highest = std::max(highest, std::cos(d) * (x - 64) + std::sin(d) * (y - 64));
+      level[static_cast<std::size_t>(y * 128 + x)] = 0.01f * highest;
     }
   }
-  for (const int i : {0, 1}) field[static_cast<std::size_t>(2 * (64 * 128 + 64) + i)] = 0;
-  octave.gradientTextures->replaceSlice(1, field.data());
+  octave.scale.gaussianTextures->replaceSlice(1, level.data());
   const auto keypoint = keypointAt(1, 64, 64, 2.0f, 1);
   const auto descriptors = sift.getDescriptors(onlyInOctave(1, {keypoint}));
   ASSERT_EQ(descriptors[1].size(), 3u);

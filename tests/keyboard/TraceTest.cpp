@@ -9,14 +9,8 @@ namespace quintrel {
 namespace {
 
 // Each traces/NAME.trace runs on the simulated machine and must print traces/NAME.expected.
-// QUINTREL_UPDATE_TRACES=1 rewrites the expected files instead (review the diff!).
 TEST(Traces, ReplayPrintsTheCheckedInOutput) {
-  testing::expectTracesReplayAsRecorded(
-      QUINTREL_KEYBOARD_TRACES, [](std::istream& in, std::string& error) -> std::optional<std::vector<std::string>> {
-        const auto commands = TraceReplay::parse(in, error);
-        if (!commands) return std::nullopt;
-        return TraceReplay::run(*commands);
-      });
+  testing::expectTracesReplayAsRecorded(QUINTREL_KEYBOARD_TRACES);
 }
 
 TEST(Traces, MalformedLinesAreReportedWithTheirNumber) {

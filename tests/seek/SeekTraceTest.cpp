@@ -9,14 +9,9 @@ namespace quintrel {
 namespace {
 
 // Each traces/NAME.trace replays seek on the simulated machine and must print
-// traces/NAME.expected; QUINTREL_UPDATE_TRACES=1 rewrites them (review the diff!).
+// traces/NAME.expected.
 TEST(SeekTraces, ReplayPrintsTheCheckedInOutput) {
-  testing::expectTracesReplayAsRecorded(
-      QUINTREL_SEEK_TRACES, [](std::istream& in, std::string& error) -> std::optional<std::vector<std::string>> {
-        const auto commands = TraceReplay::parse(in, error);
-        if (!commands) return std::nullopt;
-        return TraceReplay::run(*commands);
-      });
+  testing::expectTracesReplayAsRecorded(QUINTREL_SEEK_TRACES);
 }
 
 TEST(SeekTraces, MalformedSeekLinesAreReportedWithTheirNumber) {

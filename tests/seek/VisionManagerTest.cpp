@@ -97,7 +97,8 @@ struct SeekTest : ::testing::Test {
     return n;
   }
 
-  SeekTraceWorld world;
+  SimKeyboardWorld keyboard;
+  SeekTraceWorld world{keyboard};
 };
 
 TEST_F(SeekTest, TheFirstMatchInsideTheFrontWindowIsSelectedFirst) {
@@ -242,7 +243,8 @@ TEST_F(SeekTest, TypingALetterOpensSeekOnlyWhenNothingElseWantsIt) {
        false},
   };
   for (const Case& c : cases) {
-    SeekTraceWorld w;
+    SimKeyboardWorld keyboard;
+    SeekTraceWorld w(keyboard);
     w.setScreens({Rect(0, 0, 1000, 800)});
     w.frontWindow(Rect(0, 0, 1000, 400));
     c.arrange(w);

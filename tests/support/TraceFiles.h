@@ -4,28 +4,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <istream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "backends/sim/TraceReplay.h"
 #include "support/TestFiles.h"
 
 namespace quintrel::testing {
 
-// Replays a trace: the output lines, or none with `error` set.
-using TraceRunner = std::function<std::optional<std::vector<std::string>>(std::istream& trace, std::string& error)>;
-
-// Each FOLDER/NAME.trace must replay to exactly FOLDER/NAME.expected. With the environment
-// variable QUINTREL_UPDATE_TRACES set, the expected files are rewritten instead (review the
-// diff before committing it).
-inline void expectTracesReplayAsRecorded(const std::filesystem::path& folder, const TraceRunner& replay) {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> traces;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+// Runs every FOLDER/NAME.trace through the replay and expects FOLDER/NAME.expected, byte for
+// byte. With QUINTREL_UPDATE_TRACES set it rewrites the expected files instead (review the
+// diff before committing them).
+inline void expectTracesReplayAsRecorded(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> traces;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() == ".trace") traces.push_back(entry.path());
   }
   std::sort(traces.begin(), traces.end());
@@ -35,14 +29,14 @@ inline void expectTracesReplayAsRecorded(const std::filesystem::path& folder, co
     SCOPED_TRACE(trace.filename().string());
     std::ifstream in(trace);
     std::string error;
-    const auto lines = replay(in, error);
-    ASSERT_TRUE(lines) << error;
+    const auto commands = TraceReplay::parse(in, error);
+    ASSERT_TRUE(commands) << error;
     std::string output;
-    for (const auto& line : *lines) output += line + "\n";
-    fs::path expected = trace;
+    for (const auto& line : TraceReplay::run(*commands)) output += line + "\n";
+    std::filesystem::path expected = trace;
     expected.replace_extension(".expected");
     if (update) {
-      std::ofstream(expected) << output;
+      std::ofstream(expected, std::ios::binary) << output;
       continue;
     }
     EXPECT_EQ(output, readFile(expected));

@@ -1,5 +1,5 @@
-// quintrel-replay: runs a key trace through the keyboard pipeline on the simulated machine and
-// prints what applications receive and what seek shows and does.
+// quintrel-replay: runs a trace of keys, touches and seek commands through the program's
+// pipelines on the simulated machine and prints what the machine observed.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,8 +14,8 @@ void usage(std::FILE* out) {
   std::fprintf(out,
                "usage: quintrel-replay [TRACE]\n"
                "Reads the trace from TRACE, or from standard input when TRACE is absent or "
-               "\"-\".\nExit status: 0 on success, 2 for a bad command line or trace.\n\n%s\n%s",
-               quintrel::TraceReplay::kTraceFormat, quintrel::SeekTrace::kTraceFormat);
+               "\"-\".\nExit status: 0 on success, 2 for a bad command line or trace.\n\n%s",
+               quintrel::TraceReplay::kTraceFormat);
 }
 
 }  // namespace

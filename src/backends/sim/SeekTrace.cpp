@@ -2,70 +2,17 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
-#include "backends/sim/SimMachine.h"
+#include "backends/sim/SeekTraceRecognizer.h"
+#include "backends/sim/SimAccessibility.h"
+#include "backends/sim/SimKeyCharacters.h"
+#include "backends/sim/TraceReplayWorld.h"
 
 namespace quintrel {
-
-const char* const SeekTrace::kTraceFormat = R"(Seek commands (screens, text and windows may come before start-up):
-  screen X Y W H [main]  a screen, in order (the first one's origin is 0 0), in points with
-                         y upwards; "main" holds the key window (the first screen otherwise)
-  text N [basic|blueOnBlack] X Y W H TEXT
-                         a line the recogniser reads on screen N (from 1) in that pass (both
-                         when none is named), in points relative to the screen, y upwards
-  window X Y W H         the frontmost application's focused window, in window-server
-                         coordinates (y downwards from the first screen's top)
-  element ROLE KEY=VALUE...
-                         an accessibility element inside that window, as the fixture format
-                         writes it ("element statictext value=Beta frame=10,20,40,16")
-  shortcut NAME          the user presses a recorded global shortcut ("shortcut toggleSeek")
-  type TEXT              typed into the entry bar, one key per character
-  press KEY [MODIFIER...]
-                         a key in the entry bar (tab, return, escape, up, down, left, right,
-                         delete, space, semicolon, or a letter or digit) with these modifiers
-                         held as well: shift, control, option, command, capslock, fn
-  hold [MODIFIER...]     the modifiers held from now on (none: all released); the bar and the
-                         window server hear of it
-  scroll DX DY           a scroll-wheel event in another application; "scroll 0 0" ends the
-                         gesture
-  drag X Y               the user drags the entry bar to this origin
-The seek key is "set seekRemapKeycode USAGE" and "tap USAGE"; a typed letter opens seek with
-"set typeToSeek on" and "tap USAGE".
-
-Seek output:
-  T feedback "TEXT"      the entry bar's feedback text changed
-  T overlay N plain X,Y,W,H... selected X,Y,W,H line X,Y X,Y
-                         what screen N's overlay draws: the unselected matches, the selected
-                         one (2 points larger while it settles) and the line to the bar;
-                         "T overlay N empty" when it draws nothing, "T overlay N closed"
-  T pointer X Y          the pointer was moved (window-server coordinates)
-  T mouse TYPE click=N flags=0xHEX at X Y
-                         a mouse event seek posted, with its click state
-)";
-
 namespace {
-
-std::string number(double v) {
-  char buffer[32];
-  if (std::abs(v - std::round(v)) < 1e-6) {
-    std::snprintf(buffer, sizeof buffer, "%.0f", std::round(v));
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%.2f", v);
-    std::string s = buffer;
-    while (s.back() == '0') s.pop_back();
-    return s;
-  }
-  return buffer;
-}
-
-std::string rect(const Rect& r) {
-  return number(r.x()) + "," + number(r.y()) + "," + number(r.width()) + "," + number(r.height());
-}
-
-std::string point(Point p) { return number(p.x) + "," + number(p.y); }
 
 std::optional<double> parseNumber(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -136,22 +83,9 @@ std::string after(const std::string& rest, std::size_t skip) {
   return text;
 }
 
-}  // namespace
-
-bool SeekTrace::handles(const std::string& verb) {
-  for (const char* v : {"screen", "text", "window", "element", "shortcut", "type", "press", "hold", "scroll", "drag"}) {
-    if (verb == v) return true;
-  }
-  return false;
-}
-
-bool SeekTrace::isSetup(const Command& command) {
-  return command.kind == Command::Kind::screen || command.kind == Command::Kind::text ||
-         command.kind == Command::Kind::window || command.kind == Command::Kind::element;
-}
-
-std::string SeekTrace::parse(const std::vector<std::string>& w, const std::string& rest, Command& c) {
-  using Kind = Command::Kind;
+// Answers what is wrong with one line, empty when it is fine.
+std::string parseCommand(const std::vector<std::string>& w, const std::string& rest, SeekTrace::Command& c) {
+  using Kind = SeekTrace::Command::Kind;
   const std::string& verb = w.at(0);
   if (verb == "screen") {
     c.kind = Kind::screen;
@@ -233,151 +167,36 @@ std::string SeekTrace::parse(const std::vector<std::string>& w, const std::strin
   return {};
 }
 
-SeekTrace::SeekTrace(SeekTraceWorld& world) : world_(world) {
-  world_.content.onFeedback = [this](const std::string& text) {
-    if (text == feedback_) return;
-    feedback_ = text;
-    record("feedback \"" + text + "\"");
-  };
-  world_.windowServer.onWarp = [this](Point p) { record("pointer " + number(p.x) + " " + number(p.y)); };
-  world_.poster.onPost = [this](const InputEvent& event) {
-    if (event.isKey()) return;  // keys show as what applications receive
-    std::string described = SimMachine::describe(event);  // "app TYPE flags=0x..."
-    std::string type = described.substr(4, described.find(' ', 4) - 4);
-    char flags[32];
-    std::snprintf(flags, sizeof flags, "0x%llx", static_cast<unsigned long long>(event.flags));
-    record("mouse " + type + " click=" + std::to_string(event.clickState) + " flags=" + flags + " at " +
-           number(event.x) + " " + number(event.y));
-  };
-  world_.overlays.setDrawObserver([this](const SimOverlaySurface& surface) { overlayChanged(surface); });
-}
-
-SeekTrace::~SeekTrace() {
-  world_.content.onFeedback = nullptr;
-  world_.windowServer.onWarp = nullptr;
-  world_.poster.onPost = nullptr;
-  world_.overlays.setDrawObserver(nullptr);
-}
-
-void SeekTrace::record(const std::string& what) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%.3f ", world_.keyboard.runtime.manualClock().elapsed());
-  lines_.emplace_back(world_.keyboard.machine.transcript().size(), time + what);
-}
-
-void SeekTrace::overlayChanged(const SimOverlaySurface& surface) {
-  std::string screen = "?";
-  for (const Screen& s : world_.screenList()) {
-    if (s.frame == surface.frame()) screen = std::to_string(s.id);
+class SeekAction : public TraceAction {
+ public:
+  explicit SeekAction(SeekTrace::Command command) : command_(std::move(command)) {}
+  void run(TraceReplayWorld& world) const override { world.seekSession.run(command_); }
+  // Screens, what they show and the front window describe the machine as it is at launch.
+  bool runsBeforeStart() const override {
+    using Kind = SeekTrace::Command::Kind;
+    return command_.kind == Kind::screen || command_.kind == Kind::text ||
+           command_.kind == Kind::window || command_.kind == Kind::element;
   }
-  std::string what;
-  if (surface.isClosed()) {
-    what = "closed";
-  } else {
-    std::string plain, selected, line;
-    for (const OverlayPrimitive& p : surface.drawing()) {
-      if (p.kind == OverlayPrimitive::Kind::strokeLine) {
-        line = " line " + point(p.from) + " " + point(p.to);
-        continue;
-      }
-      // Back from the highlight to the rectangle it was drawn for.
-      const Rect r(p.rect.x() + 1, p.rect.y() + 4, p.rect.width() - 2, p.rect.height() - 6);
-      if (p.color == OverlayColor::systemYellow) {
-        plain += " " + rect(r);
-      } else {
-        selected = " selected " + rect(r);
-      }
-    }
-    what = plain.empty() && selected.empty() ? "empty" : (plain.empty() ? "" : " plain" + plain) + selected + line;
-    if (what.front() == ' ') what.erase(0, 1);
+
+ private:
+  SeekTrace::Command command_;
+};
+
+}  // namespace
+
+bool SeekTrace::handles(std::string_view verb) const {
+  for (const char* v : {"screen", "text", "window", "element", "shortcut", "type", "press", "hold", "scroll", "drag"}) {
+    if (verb == v) return true;
   }
-  for (auto& [drawnSurface, last] : drawn_) {
-    if (drawnSurface != &surface) continue;
-    if (last == what) return;  // a redraw of the same picture
-    last = what;
-    record("overlay " + screen + " " + what);
-    return;
-  }
-  drawn_.emplace_back(&surface, what);
-  record("overlay " + screen + " " + what);
+  return false;
 }
 
-void SeekTrace::applyScreens() { world_.setScreens(screens_, mainScreen_.value_or(0)); }
-
-void SeekTrace::applyWindow() {
-  if (window_) world_.frontWindow(*window_, elements_);
-}
-
-void SeekTrace::run(const Command& c) {
-  using Kind = Command::Kind;
-  auto rectOf = [&] { return Rect(c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]); };
-  switch (c.kind) {
-    case Kind::screen:
-      if (c.main) mainScreen_ = screens_.size();
-      screens_.push_back(rectOf());
-      applyScreens();
-      break;
-    case Kind::text: {
-      const std::size_t index = static_cast<std::size_t>(c.display - 1);
-      if (index >= screens_.size()) {
-        record("error: no screen " + std::to_string(c.display));
-        break;
-      }
-      const Rect& frame = screens_[index];
-      const SeekTraceRecognizer::Line line{
-          c.text, Rect(c.numbers[0] / frame.width(), c.numbers[1] / frame.height(), c.numbers[2] / frame.width(),
-                       c.numbers[3] / frame.height())};
-      for (CaptureFilterType pass : {CaptureFilterType::basic, CaptureFilterType::blueOnBlack}) {
-        if (c.pass && *c.pass != pass) continue;
-        world_.recognizer.addLine(c.display - 1, pass, line);
-      }
-      break;
-    }
-    case Kind::window:
-      window_ = rectOf();
-      applyWindow();
-      break;
-    case Kind::element:
-      elements_ += c.text + "\n";
-      applyWindow();
-      break;
-    case Kind::shortcut:
-      world_.shortcuts.trigger(c.text);
-      break;
-    case Kind::type:
-      world_.typeInBar(c.text);
-      break;
-    case Kind::press:
-      if (c.flags) world_.holdModifiers(held_ | c.flags);
-      world_.pressInBar(c.key, c.characters);
-      if (c.flags) world_.holdModifiers(held_);
-      break;
-    case Kind::hold:
-      held_ = c.flags;
-      world_.holdModifiers(held_);
-      break;
-    case Kind::scroll: {
-      PointerEvent event;
-      event.kind = PointerEventKind::scrollWheel;
-      event.scrollingDeltaX = c.numbers[0];
-      event.scrollingDeltaY = c.numbers[1];
-      world_.pointer.sendEvent(event, /*toOtherApplication=*/true);
-      break;
-    }
-    case Kind::drag:
-      world_.bar.panel.drag({c.numbers[0], c.numbers[1]});
-      break;
-  }
-}
-
-std::vector<std::string> SeekTrace::mergedWith(const std::vector<std::string>& machine) const {
-  std::vector<std::string> out;
-  std::size_t next = 0;
-  for (std::size_t i = 0; i <= machine.size(); ++i) {
-    while (next < lines_.size() && lines_[next].first <= i) out.push_back(lines_[next++].second);
-    if (i < machine.size()) out.push_back(machine[i]);
-  }
-  return out;
+std::shared_ptr<const TraceAction> SeekTrace::parse(const std::vector<std::string>& words, std::string_view rest,
+                                                    std::string& error) {
+  Command command;
+  error = parseCommand(words, std::string(rest), command);
+  if (!error.empty()) return nullptr;
+  return std::make_shared<SeekAction>(std::move(command));
 }
 
 }  // namespace quintrel

@@ -1,25 +1,24 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
-#include "backends/sim/SeekTraceWorld.h"
+#include "backends/sim/TraceAction.h"
 #include "keyboard/EventFlags.h"
 #include "keyboard/KeyCode.h"
 #include "seek/CaptureFilterType.h"
 
 namespace quintrel {
 
-// The seek commands of a replay trace: screens and what the recogniser reads on them, the
-// front window and its accessibility text, the shortcut, typing and keys in the entry bar,
-// held modifiers, scrolling and moving the bar. Runs them on a SeekTraceWorld and records what
-// seek shows and does (see kTraceFormat).
-class SeekTrace {
+// The seek verbs of a replay trace: screens and what the recogniser reads on them, the front
+// window and its accessibility text, the shortcut, typing and keys in the entry bar, held
+// modifiers, scrolling and moving the bar (see the trace format). Each runs on the world's
+// SeekTraceSession.
+class SeekTrace : public TraceFamilyParser {
  public:
-  static const char* const kTraceFormat;
-
   struct Command {
     enum class Kind { screen, text, window, element, shortcut, type, press, hold, scroll, drag };
     Kind kind = Kind::screen;
@@ -33,41 +32,9 @@ class SeekTrace {
     EventFlags flags = 0;         // press, hold
   };
 
-  // Whether a verb is a seek command.
-  static bool handles(const std::string& verb);
-  // Whether a command only sets the scene up and may come before start-up.
-  static bool isSetup(const Command& command);
-  // Parses one line, given as words and as the text after its verb; answers what is wrong,
-  // empty when the line is fine.
-  static std::string parse(const std::vector<std::string>& words, const std::string& rest, Command& command);
-
-  // Installs the world's observers; lines are recorded from now on.
-  explicit SeekTrace(SeekTraceWorld& world);
-  // Removes the observers: the world may still draw and close as it goes.
-  ~SeekTrace();
-  SeekTrace(const SeekTrace&) = delete;
-  SeekTrace& operator=(const SeekTrace&) = delete;
-
-  void run(const Command& command);
-  // The recorded lines placed among the machine's own transcript in the order they happened.
-  std::vector<std::string> mergedWith(const std::vector<std::string>& machineTranscript) const;
-
- private:
-  void record(const std::string& what);
-  void overlayChanged(const SimOverlaySurface& surface);
-  void applyScreens();
-  void applyWindow();
-
-  SeekTraceWorld& world_;
-  // (machine transcript lines before it, the line)
-  std::vector<std::pair<std::size_t, std::string>> lines_;
-  std::string feedback_;
-  std::vector<std::pair<const SimOverlaySurface*, std::string>> drawn_;
-  std::vector<Rect> screens_;
-  std::optional<std::size_t> mainScreen_;
-  std::optional<Rect> window_;
-  std::string elements_;
-  EventFlags held_ = 0;
+  bool handles(std::string_view verb) const override;
+  std::shared_ptr<const TraceAction> parse(const std::vector<std::string>& words,
+                                           std::string_view rest, std::string& error) override;
 };
 
 }  // namespace quintrel

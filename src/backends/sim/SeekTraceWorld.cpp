@@ -15,7 +15,7 @@ EntryBarRect toBarRect(const Rect& r) { return EntryBarRect{{r.x(), r.y()}, {r.w
 
 }  // namespace
 
-SeekTraceWorld::SeekTraceWorld() = default;
+SeekTraceWorld::SeekTraceWorld(SimKeyboardWorld& keyboardWorld) : keyboard(keyboardWorld) {}
 
 SeekTraceWorld::~SeekTraceWorld() {
   // The coordinator first: it unregisters from the pipeline and the views.

@@ -26,14 +26,14 @@
 
 namespace quintrel {
 
-// Seek's whole world on virtual time: the keyboard pipeline's world (settings, HID listener,
-// event tap, the simulated machine that receives the clicks) plus simulated screens with
+// Seek's whole world on virtual time, beside a keyboard world whose settings, logger, pipeline
+// and simulated machine (which receives the clicks) it shares: simulated screens with
 // their pictures, a recogniser scripted per display and pass, accessibility, the pointer,
-// shortcuts, overlay windows and the entry bar's views. Seek traces and the seek tests build
-// one each.
+// shortcuts, overlay windows and the entry bar's views. The replay's world and the seek tests
+// build one each.
 class SeekTraceWorld {
  public:
-  SeekTraceWorld();
+  explicit SeekTraceWorld(SimKeyboardWorld& keyboard);
   ~SeekTraceWorld();
   SeekTraceWorld(const SeekTraceWorld&) = delete;
   SeekTraceWorld& operator=(const SeekTraceWorld&) = delete;
@@ -46,7 +46,8 @@ class SeekTraceWorld {
   // accessibility tree (the fixture may be empty for a window without content).
   void frontWindow(Rect windowServerFrame, const std::string& children = "", bool focusInTextField = false);
 
-  // Start-up: the keyboard pipeline, then the per-application toggle and the coordinator.
+  // Start-up: the keyboard pipeline (unless it runs already), then the per-application toggle
+  // and the coordinator.
   void start();
   bool started() const { return vision_ != nullptr; }
   VisionManager& seek() { return *vision_; }
@@ -63,7 +64,7 @@ class SeekTraceWorld {
   void runUntilIdle() { keyboard.runtime.runUntilIdle(); }
   void advance(Duration by) { keyboard.runtime.advance(by); }
 
-  SimKeyboardWorld keyboard;
+  SimKeyboardWorld& keyboard;
   SimScreens screens;
   SimDisplayCapture displays;
   SeekTraceRecognizer recognizer;

@@ -11,10 +11,12 @@ SimKeyboardWorld::~SimKeyboardWorld() {
   logging.removeAllDestinations();
 }
 
-void SimKeyboardWorld::start(Scheduler* sharedQueue) {
+void SimKeyboardWorld::start(Scheduler* sharedQueue, GestureEventSink* gestures,
+                             const std::function<void()>& withTap) {
   if (pipeline_) return;
-  pipeline_ = std::make_unique<KeyboardPipeline>(env, nullptr, sharedQueue);
+  pipeline_ = std::make_unique<KeyboardPipeline>(env, gestures, sharedQueue);
   pipeline_->start();
+  if (withTap) withTap();
   runtime.runUntilIdle();
   runtime.advance(Duration(0.4));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace quintrel {
 
 class ConsoleDestination;
+class GestureEventSink;
 
 // The keyboard pipeline's whole world on virtual time: settings in memory, the shared key
 // state, a logger, and the simulated machine behind every port. The replay tool and the tests
@@ -32,8 +34,10 @@ class SimKeyboardWorld {
   SimKeyboardWorld& operator=(const SimKeyboardWorld&) = delete;
 
   // Builds the pipeline (once) and runs its start-up, then lets 0.4 s of virtual time pass so
-  // that the HID listener is running.
-  void start(Scheduler* sharedQueue = nullptr);
+  // that the HID listener is running. `gestures` gets the tap's gesture events; `withTap` runs
+  // right after the pipeline's start-up, as what the application starts beside the tap does.
+  void start(Scheduler* sharedQueue = nullptr, GestureEventSink* gestures = nullptr,
+             const std::function<void()>& withTap = {});
   KeyboardPipeline& pipeline() { return *pipeline_; }
   bool started() const { return pipeline_ != nullptr; }
 

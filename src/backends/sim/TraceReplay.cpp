@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
-#include "backends/sim/SeekTraceWorld.h"
-#include "backends/sim/SimKeyboardWorld.h"
+#include "backends/sim/SeekTrace.h"
+#include "backends/sim/TouchTrace.h"
+#include "backends/sim/TraceReplayWorld.h"
 #include "settings/MemorySettingsStore.h"
 
 namespace quintrel {
@@ -31,14 +33,95 @@ const char* const TraceReplay::kTraceFormat = R"(Trace format: one command per l
                          ("presetsUpdated", "updateEventMask", "frontmostAppToggle true")
   remap                  re-apply the driver remapping from the settings, as the preferences
                          do after a keyboard setting changes
-Start-up (HID listener, event tap, driver remapping, and the listener refresh 400 ms later)
-runs at the first line that is not set or layout and takes 0.4 s of virtual time.
+Touch (trackpads and the window system's touches):
+  device KIND [WIDTHxHEIGHT]
+                         connect a pointing device: magicTrackpad, magicTrackpad2,
+                         internalTrackpad, internalTrackpad2, magicMouse or magicMouse2, with
+                         its sensor size (16000x11000 by default). It is listed by the
+                         multitouch framework and seen by HID (at location 0x1000000 when built
+                         in, 0x20000000, 0x20100000, ... otherwise); the program registers a
+                         trackpad for frames 1 s after start-up or after it arrives, with
+                         usePrivateFramework on. Magic Mice are never registered.
+  frame [device=N] [contact FIELD=VALUE...]...
+                         one contact frame from the Nth device connected (the last one by
+                         default), at the virtual time now. Contact fields and defaults:
+                         id=1,2,... (path index), stage=touching (none, start-in-range,
+                         hover-in-range, make-touch, touching, break-touch, linger-in-range,
+                         out-of-range, or a number), x=0.5 y=0.5 (normalised, origin bottom
+                         left), vx=0 vy=0 (normalised velocity), z=1 (zTotal), major=6 minor=5
+                         (axes), ax= ay= (sensor position; x, y times the sensor size), t= (the
+                         contact's timestamp; the frame time)
+  gesture [device=N] [size=WxH] [touch FIELD=VALUE...]...
+                         one window-system gesture event through the event tap (it reaches the
+                         touch side while oneSwipeFromTop is on and usePrivateFramework off),
+                         carrying the pointer's location; device 1 and 500x350 by default.
+                         Touch fields: id=1,2,... (identity), phase=moved (none, began, moved,
+                         stationary, ended, or a number), x=0.5 y=0.5
+  pointer X Y            the user moves the pointer to a screen point (top-left origin); it
+                         starts at 600,400
+  viewer on              the status menu's touch viewer item (after its alert): switches the
+                         viewer on, or reopens closed devices' windows when it is on
+  viewer close DEVICE    the user closes that device's viewer window
+The program's touch side is built at start-up: the device listener when usePrivateFramework is
+on (with the event tap, after touchListenerDelay), the viewer on when launchViewerOnStart is.
+Seek (screens, what the recogniser reads, the front window, the entry bar):
+  screen X Y W H [main]  a screen, in order (the first one's origin is 0 0), in points with
+                         y upwards; "main" holds the key window (the first screen otherwise)
+  text N [basic|blueOnBlack] X Y W H TEXT
+                         a line the recogniser reads on screen N (from 1) in that pass (both
+                         when none is named), in points relative to the screen, y upwards
+  window X Y W H         the frontmost application's focused window, in window-server
+                         coordinates (y downwards from the first screen's top)
+  element ROLE KEY=VALUE...
+                         an accessibility element inside that window, as the fixture format
+                         writes it ("element statictext value=Beta frame=10,20,40,16")
+  shortcut NAME          the user presses a recorded global shortcut ("shortcut toggleSeek")
+  type TEXT              typed into the entry bar, one key per character
+  press KEY [MODIFIER...]
+                         a key in the entry bar (tab, return, escape, up, down, left, right,
+                         delete, space, semicolon, or a letter or digit) with these modifiers
+                         held as well: shift, control, option, command, capslock, fn
+  hold [MODIFIER...]     the modifiers held from now on (none: all released); the bar and the
+                         window server hear of it
+  scroll DX DY           a scroll-wheel event in another application; "scroll 0 0" ends the
+                         gesture
+  drag X Y               the user drags the entry bar to this origin
+The seek key is "set seekRemapKeycode USAGE" and "tap USAGE"; a typed letter opens seek with
+"set typeToSeek on" and "tap USAGE".
+Start-up (HID listener, event tap, driver remapping, and the listener refresh 400 ms later;
+the touch side and seek beside them) runs at the first line that is not set, layout, device,
+screen, text, window or element and takes 0.4 s of virtual time.
 
 Output, one line per observation, prefixed by the virtual time in seconds:
   T app keydown|keyup|flagschanged KEYCODE flags=0xHEX
   T app leftmousedown|leftmouseup|rightmousedown|rightmouseup|othermousedown|othermouseup flags=0xHEX
   T keymap SRC->DST,...   a mapping written to the keyboards ("T keymap" when empty)
   T capslock on|off       the Caps Lock state changed
+  T touch mt|ws DEVICE ID:PHASE ...[, gesture ended]
+                         a touch event that survived filtering, from a multitouch frame (mt)
+                         or a window-system gesture (ws): device id in hex, each touch's id and
+                         phase (began, moved, stationary, ended); "none" for a gesture event
+                         without touches; "gesture ended" when nothing is beginning or going on
+  T gesture hyper on|off Hyper engaged or released by a one-stroke gesture (the Command key it
+                         posts shows as "T app keydown 55 ..." / "T app keyup 55 ...")
+  T haptic pulse         one haptic pulse
+  T pointer frozen|released
+                         the pointer held still for a stroke, or let go
+  T pointer held at X,Y  a pointer move undone while frozen
+  T viewer open DEVICE WxH at X,Y
+                         a viewer window opened: its content size and frame origin
+  T viewer closed DEVICE a viewer window closed
+  T viewer on|off        the touch viewer switched on or off
+  T log LINE             a system-log line of the touch side ("com-vantorel-Quintrel ...")
+  T feedback "TEXT"      the entry bar's feedback text changed
+  T overlay N plain X,Y,W,H... selected X,Y,W,H line X,Y X,Y
+                         what screen N's overlay draws: the unselected matches, the selected
+                         one (2 points larger while it settles) and the line to the bar;
+                         "T overlay N empty" when it draws nothing, "T overlay N closed"
+  T pointer X Y          seek moved the pointer (window-server coordinates)
+  T mouse TYPE click=N flags=0xHEX at X Y
+                         a mouse event seek posted, with its click state
+  T error: no screen N   a text line for a screen the trace has not described
 )";
 
 namespace {
@@ -90,6 +173,7 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
   MemorySettingsStore scratchStore;
   Defaults scratch(scratchCenter, scratchStore);
 
+  auto families = familyParsers();
   std::vector<Command> commands;
   std::string text;
   int lineNumber = 0;
@@ -211,27 +295,38 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
     } else if (verb == "remap") {
       if (w.size() != 1) return fail("remap takes no arguments");
       c.kind = Command::Kind::remap;
-    } else if (SeekTrace::handles(verb)) {
-      c.kind = Command::Kind::seek;
-      const std::string rest = text.substr(text.find(verb) + verb.size());
-      if (std::string why = SeekTrace::parse(w, rest, c.seek); !why.empty()) return fail(why);
     } else {
-      return fail("unknown command \"" + verb + "\"");
+      TraceFamilyParser* family = nullptr;
+      for (auto& parser : families) {
+        if (parser->handles(verb)) family = parser.get();
+      }
+      if (!family) return fail("unknown command \"" + verb + "\"");
+      std::string why;
+      c.kind = Command::Kind::family;
+      c.action = family->parse(w, std::string_view(text).substr(text.find(verb) + verb.size()), why);
+      if (!c.action) return fail(why);
     }
     commands.push_back(std::move(c));
   }
   return commands;
 }
 
+std::vector<std::unique_ptr<TraceFamilyParser>> TraceReplay::familyParsers() {
+  std::vector<std::unique_ptr<TraceFamilyParser>> parsers;
+  parsers.push_back(std::make_unique<TouchTrace>());
+  parsers.push_back(std::make_unique<SeekTrace>());
+  return parsers;
+}
+
 std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) {
-  SeekTraceWorld world;
-  SeekTrace seek(world);
-  SimKeyboardWorld* m = &world.keyboard;
+  auto world = std::make_unique<TraceReplayWorld>();
+  SimKeyboardWorld* m = &world->keyboard;
   using Kind = Command::Kind;
   for (const Command& c : commands) {
-    const bool setup = c.kind == Kind::set || c.kind == Kind::layout ||
-                       (c.kind == Kind::seek && SeekTrace::isSetup(c.seek));
-    if (!world.started() && !setup) world.start();
+    const bool beforeStart = c.kind == Kind::set || c.kind == Kind::layout ||
+                             (c.kind == Kind::family && c.action->runsBeforeStart());
+    if (!world->started() && !beforeStart) world->start();
+    world->beginCommand();
     switch (c.kind) {
       case Kind::set:
         // Checked while parsing.
@@ -264,9 +359,6 @@ std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) 
       case Kind::remap:
         m->pipeline().keyRemap().applyKeyRemaps();
         break;
-      case Kind::seek:
-        seek.run(c.seek);
-        break;
       case Kind::post:
         if (c.postObject) {
           m->runtime.notifications().post(c.key, *c.postObject);
@@ -274,11 +366,14 @@ std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) 
           m->runtime.notifications().post(c.key);
         }
         break;
+      case Kind::family:
+        c.action->run(*world);
+        break;
     }
-    m->runtime.runUntilIdle();
+    world->settle();
   }
-  if (!world.started()) world.start();
-  return seek.mergedWith(m->machine.transcript());
+  if (!world->started()) world->start();
+  return world->transcript();
 }
 
 }  // namespace quintrel

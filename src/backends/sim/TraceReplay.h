@@ -2,23 +2,26 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "backends/sim/SeekTrace.h"
 #include "backends/sim/SimMachine.h"
+#include "backends/sim/TraceAction.h"
 
 namespace quintrel {
 
-// Feeds a text trace through the real keyboard pipeline on the simulated machine, in virtual
-// time, and returns what applications received (see kTraceFormat).
+// Feeds a text trace through the real pipelines on the simulated machine, in virtual time, and
+// returns what the simulated world observed (see kTraceFormat). The keyboard verbs are parsed
+// and run here; the verbs of other families by their own parsers (TraceFamilyParser), each
+// command then running on one TraceReplayWorld.
 class TraceReplay {
  public:
   static const char* const kTraceFormat;
 
   struct Command {
-    enum class Kind { set, layout, keyboard, down, up, tap, click, wait, post, remap, seek };
+    enum class Kind { set, layout, keyboard, down, up, tap, click, wait, post, remap, family };
     Kind kind = Kind::wait;
     int line = 0;
     std::string key;    // set: the key; layout: the identifier; post: the notification
@@ -32,11 +35,13 @@ class TraceReplay {
     std::int64_t vendor = 0;
     std::int64_t product = 0;
     std::uint64_t location = 0;
-    SeekTrace::Command seek;  // seek: one of the seek commands
+    std::shared_ptr<const TraceAction> action;  // family: the command another family parsed
   };
 
   // The commands of a trace, or none with `error` set to "LINE: what is wrong".
   static std::optional<std::vector<Command>> parse(std::istream& input, std::string& error);
+  // The parsers of the other command families, fresh for one trace.
+  static std::vector<std::unique_ptr<TraceFamilyParser>> familyParsers();
   // Runs parsed commands and returns the observations, one line each.
   static std::vector<std::string> run(const std::vector<Command>& commands);
 };

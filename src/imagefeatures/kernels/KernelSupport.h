@@ -32,7 +32,8 @@ inline float angle0To2Pi(float y, float x) {
   const float ay = std::fabs(y);
   const float mx = ax > ay ? ax : ay;
   const float mn = ax > ay ? ay : ax;
-  const float a = mx > 0 ? mn / mx : 0.0f;
+  // Divides unconditionally (by 1 when both are 0, giving 0) so the loops stay branch-free.
+  const float a = mn / (mx > 0 ? mx : 1.0f);
   const float s = a * a;
   // Minimax polynomial for atan on [0, 1].
   float r = ((((((-0.0040540580f * s + 0.0218612288f) * s - 0.0559098861f) * s + 0.0964200441f) * s -

@@ -29,43 +29,117 @@ struct Stack {
   }
 };
 
-bool isStrictExtremum(const float* const planes[3], std::size_t width, std::size_t x, std::size_t y, float v) {
-  // planes hold slices s-1, s, s+1; compare with all 26 neighbours.
-  if (v > 0) {
-    for (int p = 0; p < 3; ++p) {
-      for (std::size_t yy = y - 1; yy <= y + 1; ++yy) {
-        const float* row = planes[p] + yy * width;
-        for (std::size_t xx = x - 1; xx <= x + 1; ++xx) {
-          if (p == 1 && yy == y && xx == x) continue;
-          if (!(v > row[xx])) return false;
-        }
-      }
-    }
-  } else {
-    for (int p = 0; p < 3; ++p) {
-      for (std::size_t yy = y - 1; yy <= y + 1; ++yy) {
-        const float* row = planes[p] + yy * width;
-        for (std::size_t xx = x - 1; xx <= x + 1; ++xx) {
-          if (p == 1 && yy == y && xx == x) continue;
-          if (!(v < row[xx])) return false;
-        }
-      }
-    }
-  }
-  return true;
+// Plain selects rather than std::max/std::min keep the extremum loop vectorisable.
+inline void extendRange(float n, float& mx, float& mn) {
+  mx = n > mx ? n : mx;
+  mn = n < mn ? n : mn;
 }
 
-// Magnitude (times a weight) and orientation of the gradients of samples m0 … m1 of one row
-// of an rg32Float slice, into contiguous arrays.
+inline void extendRange3(const float* __restrict row, std::size_t x, float& mx, float& mn) {
+  extendRange(row[x - 1], mx, mn);
+  extendRange(row[x], mx, mn);
+  extendRange(row[x + 1], mx, mn);
+}
+
+// Flags the samples x = 1 … width − 2 of one row of slice s that are strict extrema of their
+// 3 × 3 × 3 neighbourhood and pass the pre-filter: a maximum at or above +threshold or a
+// minimum at or below −threshold. below, here and above point at row y − 1 of slices s − 1,
+// s and s + 1. Every sample is tested without branches, so the loop vectorises; that is
+// cheaper than an early-exit comparison in busy pictures such as text on a screen. Returns
+// the number of flags set. Flags are 32-bit like the samples so the loop keeps one lane width.
 QUINTREL_VECTOR_CLONES
-void polarRow(const float* __restrict row, const float* __restrict weights, int m0, int count, float* __restrict magnitude,
-              float* __restrict angle) {
-  const float* __restrict g = row + 2 * m0;
+int flagExtremaInRow(const float* __restrict below, const float* __restrict here, const float* __restrict above,
+                     std::size_t width, float threshold, std::int32_t* __restrict flags) {
+  int flagged = 0;
+  const float* __restrict b0 = below;
+  const float* __restrict b1 = below + width;
+  const float* __restrict b2 = below + 2 * width;
+  const float* __restrict h0 = here;
+  const float* __restrict h1 = here + width;
+  const float* __restrict h2 = here + 2 * width;
+  const float* __restrict a0 = above;
+  const float* __restrict a1 = above + width;
+  const float* __restrict a2 = above + 2 * width;
+  for (std::size_t x = 1; x + 1 < width; ++x) {
+    const float v = h1[x];
+    float mx = h1[x - 1], mn = h1[x - 1];
+    extendRange(h1[x + 1], mx, mn);
+    extendRange3(h0, x, mx, mn);
+    extendRange3(h2, x, mx, mn);
+    extendRange3(b0, x, mx, mn);
+    extendRange3(b1, x, mx, mn);
+    extendRange3(b2, x, mx, mn);
+    extendRange3(a0, x, mx, mn);
+    extendRange3(a1, x, mx, mn);
+    extendRange3(a2, x, mx, mn);
+    const std::int32_t flag = ((v >= threshold) & (v > mx)) | ((v <= -threshold) & (v < mn));
+    flags[x] = flag;
+    flagged += flag;
+  }
+  return flagged;
+}
+
+// Weighted magnitude and orientation of one gradient.
+inline void polarSample(float gx, float gy, float weight, float& magnitude, float& angle) {
+  magnitude = std::sqrt(gx * gx + gy * gy) * weight;
+  angle = angle0To2Pi(gy, gx);
+}
+
+QUINTREL_VECTOR_CLONES
+void polarInterior(const float* __restrict row, const float* __restrict up, const float* __restrict down,
+                   const float* __restrict weights, int count, float* __restrict magnitude, float* __restrict angle) {
 #pragma GCC ivdep
   for (int i = 0; i < count; ++i) {
-    const float gx = g[2 * i], gy = g[2 * i + 1];
-    magnitude[i] = std::sqrt(gx * gx + gy * gy) * weights[i];
-    angle[i] = angle0To2Pi(gy, gx);
+    polarSample(0.5f * (row[i + 1] - row[i - 1]), 0.5f * (down[i] - up[i]), weights[i], magnitude[i], angle[i]);
+  }
+}
+
+// Magnitude (times a weight) and orientation of the gradients of samples m0 … m0 + count − 1
+// of row y of a Gaussian level, into contiguous arrays. The gradient is the halved centred
+// difference with the symmetric extension at the borders; up and down are rows y − 1 and
+// y + 1 after that extension.
+void polarRow(const float* row, const float* up, const float* down, int width, const float* weights, int m0, int count,
+              float* magnitude, float* angle) {
+  const int end = m0 + count;
+  // Samples 1 … width − 2 have both horizontal neighbours; the outermost columns mirror.
+  const int first = std::max(m0, 1), last = std::min(end, width - 1);
+  if (first < last) {
+    polarInterior(row + first, up + first, down + first, weights + (first - m0), last - first, magnitude + (first - m0),
+                  angle + (first - m0));
+  }
+  // The interior never includes columns 0 and width − 1 (one and the same when width is 1).
+  for (const int x : {0, width - 1}) {
+    if (x >= m0 && x < end) {
+      const int i = x - m0;
+      polarSample(0.5f * (row[mirror(x + 1, width)] - row[mirror(x - 1, width)]), 0.5f * (down[x] - up[x]), weights[i],
+                  magnitude[i], angle[i]);
+    }
+    if (width == 1) break;
+  }
+}
+
+// For samples i of one patch row (dx = dx0 + i·δ from the keypoint, dy fixed): the cell and
+// orientation bin coordinates of the descriptor grid, and the weighted magnitude zeroed for
+// samples outside the rotated square. One branch-free pass, so it vectorises.
+QUINTREL_VECTOR_CLONES
+void patchCoordinates(float* __restrict magnitude, const float* __restrict angle, int count, float dx0, float delta, float dy,
+                      float c, float s, float limit, float inverseBinWidth, float centreOffset, float theta, float wy,
+                      float* __restrict binX, float* __restrict binY, float* __restrict binO) {
+  constexpr float kOrientationScale = SIFTKernelConstants::descriptorOrientationBins / kTwoPi;
+#pragma GCC ivdep
+  for (int i = 0; i < count; ++i) {
+    const float dx = dx0 + static_cast<float>(i) * delta;
+    // Patch coordinates in units of σ, rotated to the reference orientation.
+    const float xHat = dx * c + dy * s;
+    const float yHat = -dx * s + dy * c;
+    const bool inside = std::fabs(xHat) < limit && std::fabs(yHat) < limit;
+    magnitude[i] = inside ? wy * magnitude[i] : 0.0f;
+    float a = angle[i] - theta;
+    a = a < 0 ? a + kTwoPi : a;
+    a = a >= kTwoPi ? a - kTwoPi : a;
+    binX[i] = xHat * inverseBinWidth + centreOffset;
+    binY[i] = yHat * inverseBinWidth + centreOffset;
+    binO[i] = a * kOrientationScale;
   }
 }
 
@@ -115,28 +189,17 @@ void siftExtremaList(const CpuKernelArguments& args) {
   const float threshold = SIFTKernelConstants::extremumPrefilterFraction * SIFTKernelConstants::differenceOfGaussiansThreshold;
   std::vector<std::vector<SIFTExtremaResult>> found(rowCount);
   args.pool->parallelFor(rowCount, [&](std::size_t begin, std::size_t end) {
+    std::vector<std::int32_t> flags(width, 0);
     for (std::size_t r = begin; r < end; ++r) {
       const int s = 1 + static_cast<int>(r / interiorRows);
       const std::size_t y = 1 + r % interiorRows;
-      const float* planes[3] = {dog.floats(s - 1), dog.floats(s), dog.floats(s + 1)};
-      const float* row = planes[1] + y * width;
-      constexpr std::size_t kRun = 16;
-      for (std::size_t x = 1; x + 1 < width; ++x) {
-        // Most samples fail the pre-filter: skip whole runs of them with one vectorised test.
-        if ((x - 1) % kRun == 0 && x + kRun < width) {
-          // A count, not an early exit, so the compares vectorise.
-          int passing = 0;
-          for (std::size_t k = 0; k < kRun; ++k) passing += std::fabs(row[x + k]) >= threshold ? 1 : 0;
-          if (passing == 0) {
-            x += kRun - 1;
-            continue;
-          }
-        }
-        const float v = row[x];
-        if (std::fabs(v) < threshold) continue;
-        if (isStrictExtremum(planes, width, x, y, v)) {
-          found[r].push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), s});
-        }
+      const std::size_t above = (y - 1) * width;
+      int remaining = flagExtremaInRow(dog.floats(s - 1) + above, dog.floats(s) + above, dog.floats(s + 1) + above, width,
+                                       threshold, flags.data());
+      for (std::size_t x = 1; remaining > 0; ++x) {
+        if (flags[x] == 0) continue;
+        found[r].push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), s});
+        --remaining;
       }
     }
   }, 4);
@@ -273,17 +336,21 @@ void siftInterpolate(const CpuKernelArguments& args) {
 }
 
 // Buffer 0: output list, buffer 1: input list, buffer 2: parameters; texture 0: the
-// gradient stack. The paper's Algorithm 11 with orientations in radians, [0, 2π), measured
+// Gaussian stack, whose gradients are taken where needed. The paper's Algorithm 11 with
+// orientations in radians, [0, 2π), measured
 // from +x towards +y (image rows grow downwards).
 void siftOrientation(const CpuKernelArguments& args) {
-  const CpuTexture& gradients = args.texture(0);
-  QUINTREL_PRECONDITION(gradients.pixelFormat() == PixelFormat::rg32Float, "orientation input must be rg32Float");
+  const CpuTexture& gaussians = args.texture(0);
+  QUINTREL_PRECONDITION(gaussians.pixelFormat() == PixelFormat::r32Float, "orientation input must be r32Float");
   const std::size_t count = args.threadsPerGrid.width;
   auto* output = args.buffer<SIFTOrientationResult>(0, count);
   const auto* input = args.buffer<SIFTOrientationKeypoint>(1, count);
   const SIFTOrientationParameters p = *args.buffer<SIFTOrientationParameters>(2);
-  const int width = gradients.width();
-  const int height = gradients.height();
+  const int width = gaussians.width();
+  const int height = gaussians.height();
+  const auto levelRow = [&](const float* plane, int y) {
+    return plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  };
   constexpr int bins = SIFTKernelConstants::orientationBins;
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
     std::vector<float> ex, ey, magnitudes, angles;
@@ -292,7 +359,7 @@ void siftOrientation(const CpuKernelArguments& args) {
       SIFTOrientationResult& result = output[i];
       result.keypoint = keypoint.index;
       result.count = 0;
-      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gradients.arrayLength(), "keypoint scale outside the stack");
+      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gaussians.arrayLength(), "keypoint scale outside the stack");
       const float x = static_cast<float>(keypoint.absoluteX);
       const float y = static_cast<float>(keypoint.absoluteY);
       const float windowSigma = p.lambda * keypoint.sigma;  // λ_ori·σ, in input pixels
@@ -315,13 +382,13 @@ void siftOrientation(const CpuKernelArguments& args) {
         ey[static_cast<std::size_t>(n - n0)] = std::exp(d * d * denominator);
       }
       float histogram[bins] = {};
-      const float* plane = gradients.floats(keypoint.scale);
+      const float* plane = gaussians.floats(keypoint.scale);
       const int span = m1 - m0 + 1;
       magnitudes.resize(static_cast<std::size_t>(span));
       angles.resize(static_cast<std::size_t>(span));
       for (int n = n0; n <= n1; ++n) {
-        const float* row = plane + static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 2;
-        polarRow(row, ex.data(), m0, span, magnitudes.data(), angles.data());
+        polarRow(levelRow(plane, n), levelRow(plane, mirror(n - 1, height)), levelRow(plane, mirror(n + 1, height)), width,
+                 ex.data(), m0, span, magnitudes.data(), angles.data());
         const float wy = ey[static_cast<std::size_t>(n - n0)];
         for (int i = 0; i < span; ++i) {
           int bin = static_cast<int>(angles[static_cast<std::size_t>(i)] * (bins / kTwoPi) + 0.5f);
@@ -355,32 +422,36 @@ void siftOrientation(const CpuKernelArguments& args) {
 }
 
 // Buffer 0: output list, buffer 1: input list, buffer 2: parameters; texture 0: the
-// gradient stack. The paper's Algorithm 12: a 4 × 4 grid of 8-bin histograms over the
+// Gaussian stack, whose gradients are taken where needed. The paper's Algorithm 12: a 4 × 4
+// grid of 8-bin histograms over the
 // patch rotated to θ, trilinear weights, clamped at 0.2 and quantised. Samples outside the
 // octave count as no gradient; `valid` is 0 for such a patch.
 void siftDescriptors(const CpuKernelArguments& args) {
-  const CpuTexture& gradients = args.texture(0);
-  QUINTREL_PRECONDITION(gradients.pixelFormat() == PixelFormat::rg32Float, "descriptor input must be rg32Float");
+  const CpuTexture& gaussians = args.texture(0);
+  QUINTREL_PRECONDITION(gaussians.pixelFormat() == PixelFormat::r32Float, "descriptor input must be r32Float");
   const std::size_t count = args.threadsPerGrid.width;
   auto* output = args.buffer<SIFTDescriptorResult>(0, count);
   const auto* input = args.buffer<SIFTDescriptorInput>(1, count);
   const SIFTDescriptorParameters p = *args.buffer<SIFTDescriptorParameters>(2);
-  QUINTREL_PRECONDITION(p.width == gradients.width() && p.height == gradients.height(), "descriptor parameters name another size");
+  QUINTREL_PRECONDITION(p.width == gaussians.width() && p.height == gaussians.height(), "descriptor parameters name another size");
   constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
   constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
   constexpr float lambda = SIFTKernelConstants::lambdaDescriptor;
   constexpr int featureCount = nHist * nHist * nOri;
   static_assert(featureCount == SIFTDescriptorResult::kFeatureCount);
-  const int width = gradients.width();
-  const int height = gradients.height();
+  const int width = gaussians.width();
+  const int height = gaussians.height();
+  const auto levelRow = [&](const float* plane, int y) {
+    return plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  };
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
-    std::vector<float> ex, ey, magnitudes, angles;
+    std::vector<float> ex, ey, magnitudes, angles, binX, binY, binO;
     for (std::size_t i = begin; i < end; ++i) {
       const SIFTDescriptorInput& keypoint = input[i];
       SIFTDescriptorResult& result = output[i];
       result.keypoint = keypoint.keypoint;
       result.theta = keypoint.theta;
-      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gradients.arrayLength(), "keypoint scale outside the stack");
+      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gaussians.arrayLength(), "keypoint scale outside the stack");
       const float x = static_cast<float>(keypoint.absoluteX);
       const float y = static_cast<float>(keypoint.absoluteY);
       // σ of the keypoint in input pixels, from its scale index and offset.
@@ -394,7 +465,11 @@ void siftDescriptors(const CpuKernelArguments& args) {
       const int m0 = std::max(0, m0Wanted), m1 = std::min(width - 1, m1Wanted);
       const int n0 = std::max(0, n0Wanted), n1 = std::min(height - 1, n1Wanted);
       result.valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
-      float histogram[featureCount] = {};
+      // The 4 × 4 cells with a margin cell on every side and a spare orientation bin after the
+      // last, so the trilinear spread needs no bounds tests.
+      constexpr int kPaddedSide = nHist + 2;
+      constexpr int kBinStride = nOri + 1;
+      float padded[kPaddedSide * kPaddedSide * kBinStride] = {};
       if (m0 <= m1 && n0 <= n1) {
         const float windowSigma = lambda * sigma;
         const float denominator = -1.0f / (2 * windowSigma * windowSigma);
@@ -413,7 +488,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
         const float limit = lambda * (nHist + 1) / nHist;
         const float inverseBinWidth = nHist / (2 * lambda);
         const float centreOffset = 0.5f * (nHist - 1);
-        const float* plane = gradients.floats(keypoint.scale);
+        const float* plane = gaussians.floats(keypoint.scale);
         for (int n = n0; n <= n1; ++n) {
           const float dy = static_cast<float>(n) * p.delta - y;
           // Only the samples of this row inside the rotated square.
@@ -425,44 +500,51 @@ void siftDescriptors(const CpuKernelArguments& args) {
           const int span = last - first + 1;
           magnitudes.resize(static_cast<std::size_t>(span));
           angles.resize(static_cast<std::size_t>(span));
-          const float* row = plane + static_cast<std::size_t>(n) * static_cast<std::size_t>(width) * 2;
-          polarRow(row, ex.data() + (first - m0), first, span, magnitudes.data(), angles.data());
+          polarRow(levelRow(plane, n), levelRow(plane, mirror(n - 1, height)), levelRow(plane, mirror(n + 1, height)),
+                   width, ex.data() + (first - m0), first, span, magnitudes.data(), angles.data());
           const float wy = ey[static_cast<std::size_t>(n - n0)];
+          binX.resize(static_cast<std::size_t>(span));
+          binY.resize(static_cast<std::size_t>(span));
+          binO.resize(static_cast<std::size_t>(span));
+          patchCoordinates(magnitudes.data(), angles.data(), span, static_cast<float>(first) * p.delta - x, p.delta, dy,
+                           cosTheta, sinTheta, limit, inverseBinWidth, centreOffset, keypoint.theta, wy, binX.data(),
+                           binY.data(), binO.data());
           for (int i = 0; i < span; ++i) {
-            const float dx = static_cast<float>(first + i) * p.delta - x;
-            // Patch coordinates in units of σ, rotated to the reference orientation.
-            const float xHat = dx * cosTheta + dy * sinTheta;
-            const float yHat = -dx * sinTheta + dy * cosTheta;
-            if (std::fabs(xHat) >= limit || std::fabs(yHat) >= limit) continue;
-            const float contribution = wy * magnitudes[static_cast<std::size_t>(i)];
+            const float contribution = magnitudes[static_cast<std::size_t>(i)];
             if (contribution == 0) continue;
-            float angle = angles[static_cast<std::size_t>(i)] - keypoint.theta;
-            angle = angle < 0 ? angle + kTwoPi : angle;
-            angle = angle >= kTwoPi ? angle - kTwoPi : angle;
-            const float bx = xHat * inverseBinWidth + centreOffset;
-            const float by = yHat * inverseBinWidth + centreOffset;
-            const float bo = angle * (nOri / kTwoPi);
-            const int ix = floorToInt(bx);
-            const int iy = floorToInt(by);
+            const float bx = binX[static_cast<std::size_t>(i)];
+            const float by = binY[static_cast<std::size_t>(i)];
+            const float bo = binO[static_cast<std::size_t>(i)];
+            // Inside the patch −1 < bx, by < n_hist; the clamp only guards against rounding.
+            const int ix = std::clamp(floorToInt(bx), -1, nHist - 1);
+            const int iy = std::clamp(floorToInt(by), -1, nHist - 1);
             int io = static_cast<int>(bo);
             const float fx = bx - static_cast<float>(ix);
             const float fy = by - static_cast<float>(iy);
             const float fo = bo - static_cast<float>(io);
-            io %= nOri;
-            for (int j = 0; j < 2; ++j) {
-              const int r = iy + j;
-              if (r < 0 || r >= nHist) continue;
-              const float wr = j ? fy : 1 - fy;
-              for (int k = 0; k < 2; ++k) {
-                const int c = ix + k;
-                if (c < 0 || c >= nHist) continue;
-                const float wc = wr * (k ? fx : 1 - fx) * contribution;
-                float* cell = histogram + (r * nHist + c) * nOri;
-                cell[io] += wc * (1 - fo);
-                cell[(io + 1) % nOri] += wc * fo;
-              }
-            }
+            io = io >= nOri ? io - nOri : io;
+            float* cell = padded + ((iy + 1) * kPaddedSide + (ix + 1)) * kBinStride + io;
+            const float w0 = (1 - fy) * contribution, w1 = fy * contribution;
+            const float w00 = w0 * (1 - fx), w01 = w0 * fx, w10 = w1 * (1 - fx), w11 = w1 * fx;
+            cell[0] += w00 * (1 - fo);
+            cell[1] += w00 * fo;
+            cell[kBinStride] += w01 * (1 - fo);
+            cell[kBinStride + 1] += w01 * fo;
+            cell[kPaddedSide * kBinStride] += w10 * (1 - fo);
+            cell[kPaddedSide * kBinStride + 1] += w10 * fo;
+            cell[(kPaddedSide + 1) * kBinStride] += w11 * (1 - fo);
+            cell[(kPaddedSide + 1) * kBinStride + 1] += w11 * fo;
           }
+        }
+      }
+      // Drop the margin cells and fold the spare bin back onto bin 0.
+      float histogram[featureCount];
+      for (int r = 0; r < nHist; ++r) {
+        for (int c = 0; c < nHist; ++c) {
+          const float* cell = padded + ((r + 1) * kPaddedSide + (c + 1)) * kBinStride;
+          float* out = histogram + (r * nHist + c) * nOri;
+          for (int b = 0; b < nOri; ++b) out[b] = cell[b];
+          out[0] += cell[nOri];
         }
       }
       float norm = 0;

@@ -104,8 +104,17 @@ void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inpu
   });
 }
 
+// out[x] = upper[x] − lower[x].
+QUINTREL_VECTOR_CLONES
+void subtractRow(float* __restrict out, const float* __restrict upper, const float* __restrict lower, std::size_t width) {
+#pragma GCC ivdep
+  for (std::size_t x = 0; x < width; ++x) out[x] = upper[x] - lower[x];
+}
+
+// difference (optional): slice outputSlice − 1 of it receives output slice outputSlice minus
+// output slice outputSlice − 1, row by row as the rows are produced.
 void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inputSlice, CpuTexture& output,
-               int outputSlice, const float* taps, int tapCount) {
+               int outputSlice, const float* taps, int tapCount, CpuTexture* difference = nullptr) {
   requireSameSize(input, output);
   QUINTREL_PRECONDITION(tapCount > 0 && tapCount % 2 == 1, "a convolution needs an odd tap count");
   const int width = output.width();
@@ -113,6 +122,8 @@ void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inpu
   const int radius = tapCount / 2;
   const float* source = input.floats(inputSlice);
   float* destination = output.floats(outputSlice);
+  const float* lower = difference != nullptr ? output.floats(outputSlice - 1) : nullptr;
+  float* differences = difference != nullptr ? difference->floats(outputSlice - 1) : nullptr;
   const bool isSymmetric = symmetric(taps, tapCount);
   // Work in blocks of rows and, inside them, strips of columns: the tapCount row pieces one
   // output row needs stay in cache while the next rows of the block reuse them.
@@ -132,8 +143,9 @@ void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inpu
             rows[static_cast<std::size_t>(k)] =
                 source + static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0);
           }
-          convolveRows(destination + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0),
-                       rows.data(), taps, tapCount, stripWidth, isSymmetric);
+          const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0);
+          convolveRows(destination + at, rows.data(), taps, tapCount, stripWidth, isSymmetric);
+          if (differences != nullptr) subtractRow(differences + at, destination + at, lower + at, static_cast<std::size_t>(stripWidth));
         }
       }
     }
@@ -164,10 +176,20 @@ void convolutionSeries(const CpuKernelArguments& args, bool alongX) {
                         "series tap count out of range");
   QUINTREL_PRECONDITION(&input != &output || parameters.inputSlice != parameters.outputSlice,
                         "a convolution cannot run in place");
+  // Texture 2, when bound, takes the differences of the vertical pass's output slice.
+  CpuTexture* difference = args.textures[2];
+  if (difference != nullptr) {
+    requireFormat(*difference, PixelFormat::r32Float, "difference output must be r32Float");
+    requireSameSize(*difference, output);
+    QUINTREL_PRECONDITION(!alongX && parameters.outputSlice >= 1 && parameters.outputSlice - 1 < difference->arrayLength(),
+                          "differences need a vertical pass and an output slice above the first");
+    QUINTREL_PRECONDITION(difference != &output && difference != &input, "differences need a texture of their own");
+  }
   if (alongX) {
     convolveX(args, input, parameters.inputSlice, output, parameters.outputSlice, parameters.taps, parameters.tapCount);
   } else {
-    convolveY(args, input, parameters.inputSlice, output, parameters.outputSlice, parameters.taps, parameters.tapCount);
+    convolveY(args, input, parameters.inputSlice, output, parameters.outputSlice, parameters.taps, parameters.tapCount,
+              difference);
   }
 }
 
