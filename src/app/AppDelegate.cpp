@@ -7,7 +7,6 @@
 
 #include "accessibility/AccessibilityServices.h"
 #include "app/LauncherProtocol.h"
-#include "app/PreferencesPresenter.h"
 #include "context/Context.h"
 #include "keyboard/KeyboardPipeline.h"
 #include "logging/FileDestination.h"
@@ -21,6 +20,8 @@
 #include "ports/LoginItemService.h"
 #include "ports/SystemLog.h"
 #include "ports/UpdateChecker.h"
+#include "preferences/AboutWindowController.h"
+#include "preferences/PreferencesWindowController.h"
 #include "ports/Workspace.h"
 #include "seek/ApplicationToggle.h"
 #include "seek/SeekEnvironment.h"
@@ -29,6 +30,7 @@
 #include "touch/DeviceListener.h"
 #include "touch/OneDrawRecognizer.h"
 #include "touch/TouchServices.h"
+#include "touch/WindowTouchSource.h"
 
 namespace quintrel {
 
@@ -81,15 +83,20 @@ AppDelegate::AppDelegate(AppServices services)
                                   services.application, services.workspace, mainQueue_),
       viewerManager_(services.viewerWindows, services.systemLog),
       launchOnLogin_(services.loginItems, services.application, services.systemLog, mainQueue_,
-                     LauncherProtocol::kLauncherIdentifier) {}
+                     LauncherProtocol::kLauncherIdentifier),
+      preferencesEnvironment_{defaults_,           context_.hyperFlags(), context_.notifications(),
+                              log_,                services.alerts,       preferencesKeyboard_,
+                              *this,               services.updates,      context_.bundle()} {}
 
 AppDelegate::~AppDelegate() {
   // The pipeline and the listeners reach the windows and ports; let them go first. Seek
   // reaches the pipeline, so it goes before it.
   cloudSync_.reset();
   visionManager_.reset();
+  preferencesKeyboard_.attach(nullptr);
   deviceListener_.reset();
   keyboard_.reset();
+  windowTouchSource_.reset();
   applicationToggle_.reset();
   statusItem_.setMenu(nullptr);
 }
@@ -180,9 +187,19 @@ void AppDelegate::start() {
   if (defaults_.launchLoggerOnStart().value()) showLogging();
 
   Scheduler* sharedQueue = defaults_.unified().isOn() ? &context_.runtime().globalQueue() : nullptr;
+  // One slide recogniser serves both touch sources: the multitouch devices, and the window
+  // system's gesture events that the event tap hands over when the devices are not read.
+  oneDrawRecognizer_ = std::make_unique<OneDrawRecognizer>(
+      OneDrawServices{defaults_, context_.keyState(), services_.poster, statusItemIcon_,
+                      mainQueue_, services_.haptics, services_.pointer},
+      defaults_.usePrivateFramework().value());
+  windowTouchSource_ = std::make_unique<WindowTouchSource>(
+      defaults_, *oneDrawRecognizer_, mainQueue_, &viewerManager_, &services_.windowGestureTouches);
   // The HID listener and the event tap are built together by the pipeline, the
   // per-application toggle right after them; none of the three acts before the remapping.
-  keyboard_ = std::make_unique<KeyboardPipeline>(keyboardEnvironment_, nullptr, sharedQueue);
+  keyboard_ = std::make_unique<KeyboardPipeline>(keyboardEnvironment_, windowTouchSource_.get(),
+                                                 sharedQueue);
+  preferencesKeyboard_.attach(keyboard_.get());
   applicationToggle_ = std::make_unique<ApplicationToggle>(context_.runtime(),
                                                            services_.workspace, defaults_, log_);
   std::weak_ptr<int> alive = alive_;
@@ -234,12 +251,6 @@ void AppDelegate::configImported() {
 
 void AppDelegate::startTouch() {
   if (!defaults_.usePrivateFramework().value() || deviceListener_) return;
-  if (!oneDrawRecognizer_) {
-    oneDrawRecognizer_ = std::make_unique<OneDrawRecognizer>(
-        OneDrawServices{defaults_, context_.keyState(), services_.poster, statusItemIcon_,
-                        mainQueue_, services_.haptics, services_.pointer},
-        true);
-  }
   KeyboardHID* hid = &keyboard_->keyboardHID();
   TouchServices touch{context_.runtime(), defaults_,          services_.systemLog,
                       services_.multitouch, services_.hid,     *oneDrawRecognizer_,
@@ -447,13 +458,27 @@ void AppDelegate::perform(const std::string& action, MenuItem& sender) {
 
 void AppDelegate::openPreferences() {
   services_.workspace.activate(services_.application.processId(), true);
-  services_.preferences.showPreferences();
+  if (!prefsWindowController_) {
+    prefsWindowController_ = std::make_unique<PreferencesWindowController>(
+        preferencesEnvironment_, services_.preferenceWindows);
+  }
+  prefsWindowController_->show();
 }
 
 void AppDelegate::showAbout() {
   services_.workspace.activate(services_.application.processId(), true);
-  services_.preferences.showAbout();
+  if (!aboutWindowController_) {
+    aboutWindowController_ =
+        std::make_unique<AboutWindowController>(context_.bundle(), services_.preferenceWindows);
+  }
+  aboutWindowController_->show();
 }
+
+bool AppDelegate::setLaunchOnLogin(bool enabled) { return launchOnLogin_.setEnabled(enabled); }
+
+void AppDelegate::refreshStatusItem() { statusItem_.refresh(); }
+
+void AppDelegate::setStatusItemImage(const std::string& name) { statusItem_.setImage(name); }
 
 void AppDelegate::ignoreFrontMostApp(const MenuItem& sender) {
   if (!applicationToggle_) return;

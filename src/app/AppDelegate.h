@@ -16,10 +16,14 @@
 #include "keyboard/HyperActivation.h"
 #include "keyboard/KeyboardEnvironment.h"
 #include "logging/LoggingSetup.h"
+#include "preferences/PipelineKeyboardControl.h"
+#include "preferences/PreferencesEnvironment.h"
+#include "preferences/PreferencesHost.h"
 #include "viewer/ViewerManager.h"
 
 namespace quintrel {
 
+class AboutWindowController;
 class AccessibilityServices;
 class ApplicationToggle;
 class CloudSync;
@@ -27,13 +31,15 @@ class DeviceListener;
 class KeyboardPipeline;
 class LogWindowController;
 class OneDrawRecognizer;
+class PreferencesWindowController;
 struct SeekEnvironment;
 class VisionManager;
+class WindowTouchSource;
 
 // The application: brings the program up once accessibility is granted, keeps it working
 // across sleep, wake and session switches, relaunches it, restores the keyboard on quit and
 // answers the status menu. Owns every long-lived object of the run. Main thread only.
-class AppDelegate : public MenuDelegate {
+class AppDelegate : public MenuDelegate, public PreferencesHost {
  public:
   static constexpr double kListenerRefreshDelay = 0.4;
   // A sleep longer than this gives the keyboards extra time after wake.
@@ -57,6 +63,11 @@ class AppDelegate : public MenuDelegate {
   // The program was opened again while it runs; always handled.
   bool applicationShouldHandleReopen();
   void menuWillOpen(Menu& menu) override;
+
+  // What the preferences window asks of the application.
+  bool setLaunchOnLogin(bool enabled) override;
+  void refreshStatusItem() override;
+  void setStatusItemImage(const std::string& name) override;
 
   // Runs the status-menu action of that name ("openPreferences:") for the item.
   void perform(const std::string& action, MenuItem& sender);
@@ -92,6 +103,9 @@ class AppDelegate : public MenuDelegate {
   VisionManager* visionManager() { return visionManager_.get(); }
   CloudSync* cloudSync() { return cloudSync_.get(); }
   LogWindowController* logWindowController() { return logWindowController_.get(); }
+  // Null until first shown.
+  PreferencesWindowController* prefsWindowController() { return prefsWindowController_.get(); }
+  AboutWindowController* aboutWindowController() { return aboutWindowController_.get(); }
   bool terminateOnHelperPong() const { return terminateOnHelperPong_; }
   std::optional<Date> lastSleepDate() const { return lastSleepDate_; }
 
@@ -130,10 +144,15 @@ class AppDelegate : public MenuDelegate {
   LaunchOnLogin launchOnLogin_;
   LoggingDestinations loggingDestinations_;
   std::unique_ptr<LogWindowController> logWindowController_;
+  PipelineKeyboardControl preferencesKeyboard_;
+  PreferencesEnvironment preferencesEnvironment_;
+  std::unique_ptr<PreferencesWindowController> prefsWindowController_;
+  std::unique_ptr<AboutWindowController> aboutWindowController_;
 
+  std::unique_ptr<OneDrawRecognizer> oneDrawRecognizer_;
+  std::unique_ptr<WindowTouchSource> windowTouchSource_;
   std::unique_ptr<KeyboardPipeline> keyboard_;
   std::unique_ptr<ApplicationToggle> applicationToggle_;
-  std::unique_ptr<OneDrawRecognizer> oneDrawRecognizer_;
   std::unique_ptr<DeviceListener> deviceListener_;
   std::unique_ptr<AccessibilityServices> accessibilityServices_;
   std::unique_ptr<SeekEnvironment> seekEnvironment_;

@@ -31,13 +31,14 @@ class MachineModel;
 class MultitouchFramework;
 class OverlayWindows;
 class PointerEvents;
-class PreferencesPresenter;
+class PreferencesWindowFactory;
 class Screens;
 class StatusBar;
 class SystemLog;
 class TextRecognizer;
 class UpdateChecker;
 class ViewerWindowFactory;
+class WindowGestureTouches;
 class WindowServer;
 class Workspace;
 
@@ -64,13 +65,16 @@ struct AppServices {
   LoginItemService& loginItems;
   UpdateChecker& updates;
   GlobalShortcuts& shortcuts;
-  PreferencesPresenter& preferences;
+  // Makes the preferences and about windows, each once, on first use.
+  PreferencesWindowFactory& preferenceWindows;
   LogView& logView;
   ViewerWindowFactory& viewerWindows;
   MultitouchFramework& multitouch;
   MachineModel& machineModel;
   HapticFeedback& haptics;
   PointerEvents& pointer;
+  // The touches of the window system's gesture events, read when the devices are not.
+  WindowGestureTouches& windowGestureTouches;
   // Seek: the screens and what they show, the window list, typed characters, the overlay
   // windows and the entry bar's views.
   Screens& screens;

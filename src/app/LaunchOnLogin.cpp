@@ -16,12 +16,12 @@ LaunchOnLogin::LaunchOnLogin(LoginItemService& loginItems, ApplicationHost& appl
       mainQueue_(mainQueue),
       launcherIdentifier_(std::move(launcherIdentifier)) {}
 
-void LaunchOnLogin::setEnabled(bool enabled) {
+bool LaunchOnLogin::setEnabled(bool enabled) {
   if (application_.systemMajorVersion() >= kMainAppServiceVersion) {
-    setMainAppService(enabled);
-  } else {
-    setLauncherLoginItem(enabled);
+    return setMainAppService(enabled);
   }
+  setLauncherLoginItem(enabled);
+  return true;
 }
 
 void LaunchOnLogin::setLauncherLoginItem(bool enabled) {
@@ -40,7 +40,7 @@ void LaunchOnLogin::setLauncherLoginItem(bool enabled) {
   });
 }
 
-void LaunchOnLogin::setMainAppService(bool enabled) {
+bool LaunchOnLogin::setMainAppService(bool enabled) {
   std::optional<std::string> error;
   if (enabled) {
     // Registering again refreshes a registration left by an older copy of the program.
@@ -54,6 +54,7 @@ void LaunchOnLogin::setMainAppService(bool enabled) {
                                               (enabled ? "enable" : "disable") +
                                               " launch at login: " + *error);
   }
+  return !error;
 }
 
 }  // namespace quintrel

@@ -20,11 +20,13 @@ class LaunchOnLogin {
   LaunchOnLogin(LoginItemService& loginItems, ApplicationHost& application, SystemLog& systemLog,
                 Scheduler& mainQueue, std::string launcherIdentifier);
 
-  void setEnabled(bool enabled);
+  // False when the system refused the change. On older systems a refusal is retried once
+  // after 100 ms, so the answer there is only known to the log; it says true.
+  bool setEnabled(bool enabled);
 
  private:
   void setLauncherLoginItem(bool enabled);
-  void setMainAppService(bool enabled);
+  bool setMainAppService(bool enabled);
 
   LoginItemService& loginItems_;
   ApplicationHost& application_;

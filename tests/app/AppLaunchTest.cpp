@@ -3,8 +3,12 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "backends/sim/SimApplication.h"
 #include "keyboard/KeyboardPipeline.h"
+#include "touch/TouchPhase.h"
+#include "touch/WindowGestureEvent.h"
 
 namespace quintrel {
 namespace {
@@ -15,7 +19,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-TEST(AppLaunchTest, StartRunsInOrderAndRefreshesTheListenerLater) {
+TEST(AppLaunchTest, StartRunsInOrder) {
   SimApplication sim({{"launchLoggerOnStart", true},
                       {"launchViewerOnStart", true},
                       {"usePrivateFramework", true},
@@ -24,13 +28,17 @@ TEST(AppLaunchTest, StartRunsInOrderAndRefreshesTheListenerLater) {
   EXPECT_TRUE(sim.context.startupComplete().load());
   EXPECT_TRUE(sim.app().viewerManager().isViewerActive());
   EXPECT_EQ(sim.currentMenu(), sim.app().menus().mainStatusMenu.get());
+  EXPECT_NE(sim.app().visionManager(), nullptr);
+  EXPECT_TRUE(sim.shortcuts.handles("toggleSeek"));
   sim.advance(Duration(0.4));
   // The remapping starts from a clean mapping and watches keyboards arrive (the first HID
-  // manager); the device listener's HID manager follows its device list.
+  // manager); the device listener's HID manager follows its device list. Seek registers its
+  // key as it is made, which starts the key listener (the third); the refresh 400 ms later
+  // finds it running.
   EXPECT_THAT(sim.timeline.lines(),
               ElementsAre("0.000 log window", "0.000 keymap cleared", "0.000 keymap written",
                           "0.000 hid manager", "0.000 event tap", "0.000 multitouch device list",
-                          "0.000 hid manager", "0.400 hid manager"));
+                          "0.000 hid manager", "0.000 hid manager"));
 }
 
 TEST(AppLaunchTest, TapAndDeviceListenerWaitForTheTouchListenerDelay) {
@@ -41,8 +49,61 @@ TEST(AppLaunchTest, TapAndDeviceListenerWaitForTheTouchListenerDelay) {
   sim.advance(Duration(3));
   EXPECT_THAT(sim.timeline.lines(),
               ElementsAre("0.000 keymap cleared", "0.000 keymap written", "0.000 hid manager",
-                          "0.400 hid manager", "1.000 keymap written", "3.000 event tap",
+                          "0.000 hid manager", "1.000 keymap written", "3.000 event tap",
                           "3.000 multitouch device list", "3.000 hid manager"));
+}
+
+TEST(AppLaunchTest, ConfigurationFromTheCloudReachesTheRunningKeyboard) {
+  SimApplication sim({{"iCloudSync", std::int64_t{1}}, {"keyRemap", std::int64_t{1}}});
+  sim.launch();
+  sim.advance(Duration(1));
+  const std::size_t before = sim.timeline.lines().size();
+  const std::size_t imagesBefore = sim.statusItem()->images().size();
+
+  const nlohmann::json document{
+      {"bundleId", sim.context.bundle().identifier},
+      {"version", "1"},
+      {"timestamp", sim.context.clock().now().secondsSinceReferenceDate + 1},
+      {"defaults", {{"mehKeycode", {{"int", 230}}}}}};
+  sim.alerts.enqueueAnswer({.button = 0});  // the first document asks before importing
+  sim.cloudStore.receiveFromElsewhere("config", document.dump());
+  sim.advance(Duration(2));
+
+  EXPECT_EQ(sim.context.defaults().mehKeycode().value(), 230);
+  // The import re-applies the remapping and refreshes the status item at once.
+  const std::vector<std::string> after(sim.timeline.lines().begin() + before,
+                                       sim.timeline.lines().end());
+  EXPECT_TRUE(contains(after, "3.000 keymap written"));
+  EXPECT_GT(sim.statusItem()->images().size(), imagesBefore);
+}
+
+TEST(AppLaunchTest, WindowSystemSlidesReachTheRecogniserThroughTheTap) {
+  // Not a first run, which would turn one-swipe-from-top into the slide-down set.
+  SimApplication sim({{"oneSwipeFromTop", std::int64_t{1}}, {"lastVersion", std::string("300")}});
+  sim.launch();
+  sim.advance(Duration(0.4));
+  // A corner stroke on a 500 x 350 surface: 84.5 across the diagonal engages Hyper.
+  auto slide = [&](float x, float y, int phase) {
+    WindowGestureEvent gesture;
+    gesture.deviceId = 1;
+    gesture.timestamp = sim.now();
+    gesture.touches.push_back({{x, y}, phase, 500, 350, 1});
+    InputEvent event;
+    event.type = EventType::gesture;
+    gesture.event = event;
+    sim.gestureTouches.setCurrent(gesture);
+    sim.machine.eventTaps().deliver(event);
+    sim.gestureTouches.setCurrent(std::nullopt);
+    sim.runUntilIdle();
+  };
+  slide(0.95f, 0.95f, TouchPhase::began);
+  slide(0.85f, 0.83f, TouchPhase::moved);
+  EXPECT_FALSE(sim.context.keyState().gestureHyperActive.load());
+  slide(0.83f, 0.78f, TouchPhase::moved);
+  EXPECT_TRUE(sim.context.keyState().gestureHyperActive.load());
+  slide(0.75f, 0.68f, TouchPhase::moved);
+  slide(0.75f, 0.68f, TouchPhase::ended);
+  EXPECT_FALSE(sim.context.keyState().gestureHyperActive.load());
 }
 
 TEST(AppLaunchTest, WithoutAccessGuideWindowPollsUntilGrantedThenStartsOnce) {
@@ -67,13 +128,13 @@ TEST(AppLaunchTest, WithoutAccessGuideWindowPollsUntilGrantedThenStartsOnce) {
   sim.advance(Duration(0.3));
   EXPECT_TRUE(window->closed());
   EXPECT_EQ(sim.app().accessibilityAuthorization().accessibilityWindowController(), nullptr);
-  EXPECT_EQ(sim.preferences.preferencesShown(), 1);
+  EXPECT_EQ(sim.preferencesShown(), 1);
   EXPECT_EQ(sim.currentMenu(), sim.app().menus().mainStatusMenu.get());
   EXPECT_TRUE(sim.context.startupComplete().load());
   EXPECT_EQ(sim.machine.eventTaps().createdCount(), 1);
 
   sim.advance(Duration(5));
-  EXPECT_EQ(sim.preferences.preferencesShown(), 1);
+  EXPECT_EQ(sim.preferencesShown(), 1);
   EXPECT_EQ(sim.machine.eventTaps().createdCount(), 1);
   EXPECT_EQ(sim.guideWindows.madeCount(), 1);
 }
@@ -94,7 +155,7 @@ TEST(AppLaunchTest, AlreadyTrustedShowsNoWindow) {
   SimApplication sim;
   sim.launch();
   EXPECT_EQ(sim.guideWindows.madeCount(), 0);
-  EXPECT_EQ(sim.preferences.preferencesShown(), 0);
+  EXPECT_EQ(sim.preferencesShown(), 0);
 }
 
 TEST(AppLaunchTest, VersionBookkeeping) {

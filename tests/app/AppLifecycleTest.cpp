@@ -192,7 +192,7 @@ TEST(AppLifecycleTest, ReopenOpensTheMenuOrThePreferences) {
     SimApplication sim;
     sim.launch();
     EXPECT_TRUE(sim.app().applicationShouldHandleReopen());
-    EXPECT_EQ(sim.preferences.preferencesShown(), 1);
+    EXPECT_EQ(sim.preferencesShown(), 1);
   }
   {
     SimApplication sim({{"relaunchOpensMenu", true}});
@@ -200,7 +200,7 @@ TEST(AppLifecycleTest, ReopenOpensTheMenuOrThePreferences) {
     EXPECT_TRUE(sim.app().applicationShouldHandleReopen());
     sim.advance(Duration(0.4));
     EXPECT_EQ(sim.statusItem()->clicks().size(), 1u);
-    EXPECT_EQ(sim.preferences.preferencesShown(), 0);
+    EXPECT_EQ(sim.preferencesShown(), 0);
   }
 }
 

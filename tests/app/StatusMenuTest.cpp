@@ -111,9 +111,9 @@ TEST_F(StatusMenuTest, LoggingItemsAddTheFileAndChangeTheLevel) {
 TEST_F(StatusMenuTest, WindowActions) {
   launchWith({});
   ASSERT_TRUE(sim->choose("showAbout:"));
-  EXPECT_EQ(sim->preferences.aboutShown(), 1);
+  EXPECT_EQ(sim->aboutShown(), 1);
   ASSERT_TRUE(sim->choose("openPreferences:"));
-  EXPECT_EQ(sim->preferences.preferencesShown(), 1);
+  EXPECT_EQ(sim->preferencesShown(), 1);
   EXPECT_EQ(sim->workspace.activations().size(), 2u);
   ASSERT_TRUE(sim->choose("checkForUpdates:"));
   EXPECT_EQ(sim->updates.checks(), 1);

@@ -24,13 +24,16 @@ struct KeyboardPreferencesWorld {
   void settle() { keyboard.runtime.advance(Duration(1.5)); }
 
   SimKeyboardWorld keyboard;
-  // The pipeline exists once started; the keyboard control below borrows its parts.
+  // The pipeline exists once started; the keyboard control below is attached to it.
   bool started = (keyboard.start(), true);
   BundleInfo bundle;
   RecordingHost host;
   SimUpdateChecker updates{keyboard.defaults.automaticUpdateChecks()};
-  PipelineKeyboardControl control{keyboard.pipeline().keyRemap(),
-                                  keyboard.pipeline().keyboardHID()};
+  PipelineKeyboardControl control = [this] {
+    PipelineKeyboardControl attached;
+    attached.attach(&keyboard.pipeline());
+    return attached;
+  }();
   PreferencesEnvironment env{keyboard.defaults, keyboard.hyperFlags, keyboard.runtime.notifications(),
                              keyboard.logging,  keyboard.alerts,     control,
                              host,              updates,             bundle};

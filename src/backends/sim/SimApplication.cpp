@@ -42,13 +42,14 @@ SimApplication::SimApplication(std::map<std::string, SettingValue> storedSetting
       loginItems,
       updates,
       shortcuts,
-      preferences,
+      preferenceWindows,
       timelineLog_,
       viewerWindows,
       timelineMultitouch_,
       machineModel,
       haptics,
       pointer,
+      gestureTouches,
       screens,
       displays,
       recognizer,
@@ -95,6 +96,20 @@ void SimApplication::sleep() { workspace.notifications().post(Workspace::kWillSl
 void SimApplication::wake() { workspace.notifications().post(Workspace::kDidWake); }
 void SimApplication::sessionBecameActive() {
   workspace.notifications().post(Workspace::kSessionDidBecomeActive);
+}
+
+int SimApplication::preferencesShown() const {
+  int shown = 0;
+  for (const SimPreferencesWindow* window : preferenceWindows.preferencesWindows) {
+    shown += window->showCount;
+  }
+  return shown;
+}
+
+int SimApplication::aboutShown() const {
+  int shown = 0;
+  for (const SimAboutWindow* window : preferenceWindows.aboutWindows) shown += window->showCount;
+  return shown;
 }
 
 Menu* SimApplication::currentMenu() const {

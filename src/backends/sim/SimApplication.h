@@ -17,6 +17,7 @@
 #include "backends/sim/SimOverlayWindows.h"
 #include "backends/sim/SimScreens.h"
 #include "backends/sim/SimTextRecognizer.h"
+#include "backends/sim/SimWindowGestureTouches.h"
 #include "backends/sim/SimWindowServer.h"
 #include "backends/sim/SimDistributedNotifications.h"
 #include "backends/sim/SimGlobalShortcuts.h"
@@ -27,7 +28,7 @@
 #include "backends/sim/SimMachineModel.h"
 #include "backends/sim/SimMultitouchFramework.h"
 #include "backends/sim/SimPointerEvents.h"
-#include "backends/sim/SimPreferencesPresenter.h"
+#include "backends/sim/SimPreferencesWindowFactory.h"
 #include "backends/sim/SimStatusBar.h"
 #include "backends/sim/SimSystemLog.h"
 #include "backends/sim/SimTimeline.h"
@@ -72,6 +73,10 @@ class SimApplication {
   // Chooses the item with that action in the item's current menu; false when there is none.
   bool choose(const std::string& action);
 
+  // How often the preferences and about windows were shown, over every window made.
+  int preferencesShown() const;
+  int aboutShown() const;
+
   SimStatusItem* statusItem() const { return statusBar.lastItem(); }
   Menu* currentMenu() const;
   AppDelegate& app() { return *app_; }
@@ -90,13 +95,14 @@ class SimApplication {
   SimLoginItemService loginItems;
   SimUpdateChecker updates{context.defaults().automaticUpdateChecks()};
   SimGlobalShortcuts shortcuts;
-  SimPreferencesPresenter preferences;
+  SimPreferencesWindowFactory preferenceWindows;
   SimLogView logView;
   SimViewerWindowFactory viewerWindows;
   SimMultitouchFramework multitouch;
   SimMachineModel machineModel;
   SimHapticFeedback haptics;
   SimPointerEvents pointer;
+  SimWindowGestureTouches gestureTouches;
   SimScreens screens;
   SimDisplayCapture displays;
   SimTextRecognizer recognizer;
