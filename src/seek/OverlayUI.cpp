@@ -1,5 +1,7 @@
 #include "seek/OverlayUI.h"
 
+#include "seek/ScreenGeometry.h"
+
 namespace quintrel {
 
 OverlayUI::OverlayUI(Runtime& runtime, Defaults& defaults, OverlayWindows& windows)
@@ -31,9 +33,10 @@ void OverlayUI::show(const Screen& screen, const std::vector<TextMatch>& matches
     if (selected && match == selected->match) continue;
     rects.push_back(match.rect);
   }
+  // The view draws in the window's own space, which starts at the screen's corner.
   window->view().update(std::move(rects),
                         selected ? std::optional<Rect>(selected->match.rect) : std::nullopt,
-                        entryBarFrame);
+                        entryBarFrame ? std::optional<Rect>(globalToScreen(*entryBarFrame, screen)) : std::nullopt);
 }
 
 void OverlayUI::hideMatches() {

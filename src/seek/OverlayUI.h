@@ -25,7 +25,8 @@ class OverlayUI {
   OverlayUI(Runtime& runtime, Defaults& defaults, OverlayWindows& windows);
 
   // Draws one screen's matches. The selection is given only when it is on this screen, the
-  // entry bar's frame (global coordinates) only when the bar is on it.
+  // entry bar's frame (global coordinates) only when the bar is on it; the line to the bar is
+  // drawn in the screen's own coordinates, like the matches.
   void show(const Screen& screen, const std::vector<TextMatch>& matches,
             const std::optional<SelectedMatch>& selected, const std::optional<Rect>& entryBarFrame);
   // Clears every window, keeping them.
