@@ -11,7 +11,10 @@ double OverlayUI::windowAlpha() const {
   if (const auto color = defaults_.footprintColor().typedValue(); color && color->alpha) {
     return *color->alpha;
   }
-  return defaults_.footprintAlpha().value();
+  // A zero would hide the overlay; it means the default whenever it is read, not only when
+  // the setting is loaded at launch.
+  const float alpha = defaults_.footprintAlpha().value();
+  return alpha == 0.0f ? kDefaultAlpha : alpha;
 }
 
 void OverlayUI::show(const Screen& screen, const std::vector<TextMatch>& matches,

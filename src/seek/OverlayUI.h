@@ -22,6 +22,9 @@ namespace quintrel {
 // no other state. Main thread only.
 class OverlayUI {
  public:
+  // What a footprintAlpha of zero means, as the settings registry reads a stored zero.
+  static constexpr float kDefaultAlpha = 0.3f;
+
   OverlayUI(Runtime& runtime, Defaults& defaults, OverlayWindows& windows);
 
   // Draws one screen's matches. The selection is given only when it is on this screen, the
@@ -40,7 +43,7 @@ class OverlayUI {
     return overlayWindows_;
   }
   // The windows' opacity: the footprint colour's alpha when one is stored, else
-  // footprintAlpha.
+  // footprintAlpha, a zero there reading as the default.
   double windowAlpha() const;
 
  private:

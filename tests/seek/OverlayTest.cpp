@@ -170,5 +170,17 @@ TEST_F(OverlayTest, AlphaComesFromTheFootprintColourOrTheFootprintAlpha) {
   }
 }
 
+TEST_F(OverlayTest, AZeroAlphaSetWhileRunningAlsoReadsAsTheDefault) {
+  // Not only at launch: a zero set from the preferences must not make the overlay invisible.
+  const float settings[] = {0.0f, 0.6f, 0.0f};
+  const double expected[] = {0.3, 0.6, 0.3};
+  for (std::size_t i = 0; i < std::size(settings); ++i) {
+    context.defaults().footprintAlpha().set(settings[i]);
+    overlay.show(first, {}, std::nullopt, std::nullopt);
+    EXPECT_NEAR(window(i).style().alpha, expected[i], 1e-6) << "setting " << settings[i];
+    overlay.close();
+  }
+}
+
 }  // namespace
 }  // namespace quintrel
