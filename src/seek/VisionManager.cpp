@@ -12,6 +12,7 @@
 #include "ports/KeyCharacters.h"
 #include "seek/ApplicationToggle.h"
 #include "seek/MatchExtraction.h"
+#include "seek/ScreenGeometry.h"
 
 namespace quintrel {
 namespace {
@@ -37,17 +38,6 @@ constexpr std::array<ExecutionType, 14> kModifierTypes = {
 constexpr EventFlags kDeviceDependentBits = 0xFFFF;
 
 Rect toRect(const EntryBarRect& r) { return Rect(r.minX(), r.minY(), r.width(), r.height()); }
-
-bool containsRect(const Rect& outer, const Rect& inner) {
-  if (outer.isNull() || inner.isNull()) return false;
-  return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
-         inner.maxY() <= outer.maxY();
-}
-
-// Window-server rectangles (top-left origin) into window space (bottom-left origin).
-Rect flipped(const Rect& r, double firstScreenMaxY) {
-  return Rect(r.x(), firstScreenMaxY - r.maxY(), r.width(), r.height());
-}
 
 // One UTF-8 character; its code point, or none for anything longer, shorter or malformed.
 std::optional<char32_t> singleCodePoint(const std::string& text) {
@@ -342,7 +332,7 @@ void VisionManager::searchAllScreens(const std::string& text) {
   std::optional<Rect> frontWindow;
   if (env_.defaults.seekFrontmost().isNotOff()) {
     if (auto window = AccessibilityElement::focusedWindow(env_.accessibility)) {
-      frontWindow = flipped(window->frame(), firstScreenMaxY);
+      frontWindow = windowServerToGlobal(window->frame(), firstScreenMaxY);
     }
   }
 
@@ -400,43 +390,36 @@ void VisionManager::searchFrontWindow(const std::string& text) {
   const SeekOptions options = env_.defaults.seekOptions().value();
   const std::optional<Rect> bar = barFrame();
 
+  // The window's matches are kept in the space of the screen that shows it: the one of the
+  // window pictured (the first filter's), else of the focused window, else the main screen.
+  std::optional<Screen> screen;
+  if (!frontWindowObservations_.empty()) {
+    screen = screenShowing(windowServerToGlobal(frontWindowObservations_.begin()->second.windowRect, firstScreenMaxY),
+                           screens, main);
+  } else if (auto window = AccessibilityElement::focusedWindow(env_.accessibility)) {
+    screen = screenShowing(windowServerToGlobal(window->frame(), firstScreenMaxY), screens, main);
+  } else {
+    screen = main;
+  }
+  if (!screen) return;
+  const std::optional<Rect> localBar = bar ? std::optional<Rect>(globalToScreen(*bar, *screen)) : std::nullopt;
+
   std::vector<TextMatch> matches;
   for (const auto& [filter, observation] : frontWindowObservations_) {
+    // The window's corner, from the window server's space into the screen's.
     const Rect& w = observation.windowRect;
-    const Rect window = flipped(w, firstScreenMaxY);
-    std::optional<Screen> screen;
-    for (const Screen& s : screens) {
-      if (containsRect(s.frame, window)) {
-        screen = s;
-        break;
-      }
-    }
-    if (!screen) {
-      const double area = window.width() * window.height();
-      double best = 0;
-      for (const Screen& s : screens) {
-        const Rect common = s.frame.intersection(window);
-        if (common.isNull() || area <= 0) continue;
-        const double share = common.width() * common.height() / area;
-        if (share > best) {
-          best = share;
-          screen = s;
-        }
-      }
-    }
-    if (!screen) screen = main;
-    if (!screen) continue;
-    const Point offset{w.minX() - screen->frame.minX(), screen->frame.maxY() - w.maxY()};
-    merge(matches, extractMatches(observation.observations, text, bar, w, offset));
+    const Rect corner = globalToScreen(windowServerToGlobal(w, firstScreenMaxY), *screen);
+    merge(matches, extractMatches(observation.observations, text, localBar, w, corner.origin));
   }
   if (!options.contains(SeekOptions::recognition) || frontWindowObservations_.size() == 2) {
-    merge(matches, accessibilityMatches(text));
+    std::vector<TextMatch> accessibility = accessibilityMatches(text);
+    for (TextMatch& match : accessibility) match.rect = globalToScreen(match.rect, *screen);
+    merge(matches, std::move(accessibility));
   }
-  if (!main) return;
   order(matches);
   totalMatches_ += static_cast<int>(matches.size());
   setExecutionType(env_.accessibility.windowServer().modifierFlags());
-  auto entry = std::make_shared<ScreenMatch>(*main, matches);
+  auto entry = std::make_shared<ScreenMatch>(*screen, matches);
   screenMatches_.push_back(entry);
   if ((!selected_ || bar) && !matches.empty()) select(SelectedMatch{0, matches[0], entry, 0});
 }
