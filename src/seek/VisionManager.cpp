@@ -302,6 +302,7 @@ std::optional<Rect> VisionManager::barFrameOn(const Screen& screen) const {
 }
 
 std::vector<TextMatch> VisionManager::accessibilityMatches(const std::string& text) const {
+  // The reader answers in global coordinates, where the bar's frame is too.
   std::vector<TextMatch> matches;
   for (const auto& found : accessibilityParsing_.search(text, barFrame(), axMapping_)) {
     matches.push_back(TextMatch{found.text, found.rect});
@@ -335,6 +336,15 @@ void VisionManager::searchAllScreens(const std::string& text) {
       frontWindow = windowServerToGlobal(window->frame(), firstScreenMaxY);
     }
   }
+  // Accessibility text only once both recognition passes are in, so it never pushes out
+  // a recognised copy of itself. Each joins the screen it is on, in that screen's space.
+  std::vector<std::pair<TextMatch, std::optional<Screen>>> accessibility;
+  if (!options.contains(SeekOptions::recognition) || screenObservations_.size() == 2) {
+    for (TextMatch& match : accessibilityMatches(text)) {
+      std::optional<Screen> holder = screenShowing(match.rect, screens, main);
+      accessibility.emplace_back(std::move(match), std::move(holder));
+    }
+  }
 
   // Left to right, and bottom to top among screens at the same x.
   std::stable_sort(screens.begin(), screens.end(),
@@ -345,18 +355,20 @@ void VisionManager::searchAllScreens(const std::string& text) {
   int before = 0;
   for (const Screen& screen : screens) {
     const std::optional<Rect> exclusion = barFrameOn(screen);
+    // Recognised rectangles are relative to their screen; so must the bar's be.
+    const std::optional<Rect> localExclusion =
+        exclusion ? std::optional<Rect>(globalToScreen(*exclusion, screen)) : std::nullopt;
     std::vector<TextMatch> matches;
     for (const auto& [filter, perScreen] : screenObservations_) {
       const auto found = perScreen.find(screen.id);
       if (found == perScreen.end()) continue;
-      merge(matches, extractMatches(found->second, text, exclusion, screen.frame, Point{0, 0}));
+      merge(matches, extractMatches(found->second, text, localExclusion, screen.frame, Point{0, 0}));
     }
-    // Accessibility text only once both recognition passes are in, so it never pushes out
-    // a recognised copy of itself.
-    if (main && screen == *main &&
-        (!options.contains(SeekOptions::recognition) || screenObservations_.size() == 2)) {
-      merge(matches, accessibilityMatches(text));
+    std::vector<TextMatch> onThisScreen;
+    for (const auto& [match, holder] : accessibility) {
+      if (holder && *holder == screen) onThisScreen.push_back(TextMatch{match.text, globalToScreen(match.rect, screen)});
     }
+    merge(matches, std::move(onThisScreen));
     order(matches);
     totalMatches_ += static_cast<int>(matches.size());
     setExecutionType(env_.accessibility.windowServer().modifierFlags());
@@ -365,9 +377,7 @@ void VisionManager::searchAllScreens(const std::string& text) {
 
     bool chosen = false;
     if (frontWindow && containsRect(screen.frame, *frontWindow)) {
-      // Match rectangles are relative to their screen.
-      const Rect local(frontWindow->x() - screen.frame.x(), frontWindow->y() - screen.frame.y(),
-                       frontWindow->width(), frontWindow->height());
+      const Rect local = globalToScreen(*frontWindow, screen);
       for (std::size_t k = 0; k < matches.size(); ++k) {
         if (!containsRect(local, matches[k].rect)) continue;
         select(SelectedMatch{before + static_cast<int>(k), matches[k], entry, static_cast<int>(k)});
