@@ -1,5 +1,7 @@
 #include "seek/OverlayUI.h"
 
+#include "seek/ScreenGeometry.h"
+
 namespace quintrel {
 
 OverlayUI::OverlayUI(Runtime& runtime, Defaults& defaults, OverlayWindows& windows)
@@ -9,7 +11,10 @@ double OverlayUI::windowAlpha() const {
   if (const auto color = defaults_.footprintColor().typedValue(); color && color->alpha) {
     return *color->alpha;
   }
-  return defaults_.footprintAlpha().value();
+  // A zero would hide the overlay; it means the default whenever it is read, not only when
+  // the setting is loaded at launch.
+  const float alpha = defaults_.footprintAlpha().value();
+  return alpha == 0.0f ? kDefaultAlpha : alpha;
 }
 
 void OverlayUI::show(const Screen& screen, const std::vector<TextMatch>& matches,
@@ -31,9 +36,10 @@ void OverlayUI::show(const Screen& screen, const std::vector<TextMatch>& matches
     if (selected && match == selected->match) continue;
     rects.push_back(match.rect);
   }
+  // The view draws in the window's own space, which starts at the screen's corner.
   window->view().update(std::move(rects),
                         selected ? std::optional<Rect>(selected->match.rect) : std::nullopt,
-                        entryBarFrame);
+                        entryBarFrame ? std::optional<Rect>(globalToScreen(*entryBarFrame, screen)) : std::nullopt);
 }
 
 void OverlayUI::hideMatches() {

@@ -22,10 +22,14 @@ namespace quintrel {
 // no other state. Main thread only.
 class OverlayUI {
  public:
+  // What a footprintAlpha of zero means, as the settings registry reads a stored zero.
+  static constexpr float kDefaultAlpha = 0.3f;
+
   OverlayUI(Runtime& runtime, Defaults& defaults, OverlayWindows& windows);
 
   // Draws one screen's matches. The selection is given only when it is on this screen, the
-  // entry bar's frame (global coordinates) only when the bar is on it.
+  // entry bar's frame (global coordinates) only when the bar is on it; the line to the bar is
+  // drawn in the screen's own coordinates, like the matches.
   void show(const Screen& screen, const std::vector<TextMatch>& matches,
             const std::optional<SelectedMatch>& selected, const std::optional<Rect>& entryBarFrame);
   // Clears every window, keeping them.
@@ -39,7 +43,7 @@ class OverlayUI {
     return overlayWindows_;
   }
   // The windows' opacity: the footprint colour's alpha when one is stored, else
-  // footprintAlpha.
+  // footprintAlpha, a zero there reading as the default.
   double windowAlpha() const;
 
  private:

@@ -30,8 +30,8 @@ class OverlayView {
   // Where the line to the selected match starts, on the entry bar's edge.
   const std::optional<Point>& originPoint() const { return originPoint_; }
 
-  // The entry bar frame is global and the rectangles screen-local; they are combined as they
-  // are, which is exact on the screen at the global origin.
+  // All in the window's own coordinates: the matches' rectangles and the entry bar's frame,
+  // which OverlayUI brings there from global coordinates.
   void update(std::vector<Rect> rects, std::optional<Rect> selected,
               std::optional<Rect> entryBarFrame);
   // Draws nothing until the next update; the origin point is kept.

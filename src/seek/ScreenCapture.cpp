@@ -1,6 +1,7 @@
 #include "seek/ScreenCapture.h"
 
 #include "accessibility/AccessibilityElement.h"
+#include "seek/ScreenGeometry.h"
 
 namespace quintrel {
 
@@ -22,12 +23,14 @@ void ScreenCapture::captureFrontWindow(const Completion& deliver) {
   const std::vector<CGWindowInfo> windows = AccessibilityElement::onScreenWindows(accessibility_);
   if (windows.empty()) return;
   const Rect windowRect = windows.front().rect;
-  auto main = screens_.mainScreen();
-  if (!main) return;
-  // The window is always paired with the main screen, wherever it sits.
-  auto picture = displays_.captureRect(main->displayNumber(), windowRect);
+  // Photographed from the display that shows it, which need not be the main one.
+  const std::vector<Screen> screens = screens_.screens();
+  const double firstScreenMaxY = screens.empty() ? 0.0 : screens.front().frame.maxY();
+  const auto screen = screenShowing(windowServerToGlobal(windowRect, firstScreenMaxY), screens, screens_.mainScreen());
+  if (!screen) return;
+  auto picture = displays_.captureRect(screen->displayNumber(), windowRect);
   if (!picture) return;
-  deliver(ScreenShot{std::make_shared<const BgraImage>(std::move(*picture)), *main, windowRect});
+  deliver(ScreenShot{std::make_shared<const BgraImage>(std::move(*picture)), *screen, windowRect});
 }
 
 }  // namespace quintrel

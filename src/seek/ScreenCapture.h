@@ -24,8 +24,9 @@ class ScreenCapture {
   // with a whole-display shot, so the completion must be safe to call concurrently.
   void capture(const std::vector<Screen>& screens, Completion completion);
 
-  // The front-most normal window, photographed from the main screen's display at the
-  // window's rectangle, handed to deliver on the calling thread (the main thread).
+  // The front-most normal window, photographed from the display of the screen that shows it
+  // (the main screen when none does), handed to deliver on the calling thread (the main
+  // thread) with that screen.
   void captureFrontWindow(const Completion& deliver);
 
  private:

@@ -12,6 +12,7 @@
 #include "ports/KeyCharacters.h"
 #include "seek/ApplicationToggle.h"
 #include "seek/MatchExtraction.h"
+#include "seek/ScreenGeometry.h"
 
 namespace quintrel {
 namespace {
@@ -37,17 +38,6 @@ constexpr std::array<ExecutionType, 14> kModifierTypes = {
 constexpr EventFlags kDeviceDependentBits = 0xFFFF;
 
 Rect toRect(const EntryBarRect& r) { return Rect(r.minX(), r.minY(), r.width(), r.height()); }
-
-bool containsRect(const Rect& outer, const Rect& inner) {
-  if (outer.isNull() || inner.isNull()) return false;
-  return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
-         inner.maxY() <= outer.maxY();
-}
-
-// Window-server rectangles (top-left origin) into window space (bottom-left origin).
-Rect flipped(const Rect& r, double firstScreenMaxY) {
-  return Rect(r.x(), firstScreenMaxY - r.maxY(), r.width(), r.height());
-}
 
 // One UTF-8 character; its code point, or none for anything longer, shorter or malformed.
 std::optional<char32_t> singleCodePoint(const std::string& text) {
@@ -312,6 +302,7 @@ std::optional<Rect> VisionManager::barFrameOn(const Screen& screen) const {
 }
 
 std::vector<TextMatch> VisionManager::accessibilityMatches(const std::string& text) const {
+  // The reader answers in global coordinates, where the bar's frame is too.
   std::vector<TextMatch> matches;
   for (const auto& found : accessibilityParsing_.search(text, barFrame(), axMapping_)) {
     matches.push_back(TextMatch{found.text, found.rect});
@@ -342,7 +333,16 @@ void VisionManager::searchAllScreens(const std::string& text) {
   std::optional<Rect> frontWindow;
   if (env_.defaults.seekFrontmost().isNotOff()) {
     if (auto window = AccessibilityElement::focusedWindow(env_.accessibility)) {
-      frontWindow = flipped(window->frame(), firstScreenMaxY);
+      frontWindow = windowServerToGlobal(window->frame(), firstScreenMaxY);
+    }
+  }
+  // Accessibility text only once both recognition passes are in, so it never pushes out
+  // a recognised copy of itself. Each joins the screen it is on, in that screen's space.
+  std::vector<std::pair<TextMatch, std::optional<Screen>>> accessibility;
+  if (!options.contains(SeekOptions::recognition) || screenObservations_.size() == 2) {
+    for (TextMatch& match : accessibilityMatches(text)) {
+      std::optional<Screen> holder = screenShowing(match.rect, screens, main);
+      accessibility.emplace_back(std::move(match), std::move(holder));
     }
   }
 
@@ -355,18 +355,20 @@ void VisionManager::searchAllScreens(const std::string& text) {
   int before = 0;
   for (const Screen& screen : screens) {
     const std::optional<Rect> exclusion = barFrameOn(screen);
+    // Recognised rectangles are relative to their screen; so must the bar's be.
+    const std::optional<Rect> localExclusion =
+        exclusion ? std::optional<Rect>(globalToScreen(*exclusion, screen)) : std::nullopt;
     std::vector<TextMatch> matches;
     for (const auto& [filter, perScreen] : screenObservations_) {
       const auto found = perScreen.find(screen.id);
       if (found == perScreen.end()) continue;
-      merge(matches, extractMatches(found->second, text, exclusion, screen.frame, Point{0, 0}));
+      merge(matches, extractMatches(found->second, text, localExclusion, screen.frame, Point{0, 0}));
     }
-    // Accessibility text only once both recognition passes are in, so it never pushes out
-    // a recognised copy of itself.
-    if (main && screen == *main &&
-        (!options.contains(SeekOptions::recognition) || screenObservations_.size() == 2)) {
-      merge(matches, accessibilityMatches(text));
+    std::vector<TextMatch> onThisScreen;
+    for (const auto& [match, holder] : accessibility) {
+      if (holder && *holder == screen) onThisScreen.push_back(TextMatch{match.text, globalToScreen(match.rect, screen)});
     }
+    merge(matches, std::move(onThisScreen));
     order(matches);
     totalMatches_ += static_cast<int>(matches.size());
     setExecutionType(env_.accessibility.windowServer().modifierFlags());
@@ -375,9 +377,7 @@ void VisionManager::searchAllScreens(const std::string& text) {
 
     bool chosen = false;
     if (frontWindow && containsRect(screen.frame, *frontWindow)) {
-      // Match rectangles are relative to their screen.
-      const Rect local(frontWindow->x() - screen.frame.x(), frontWindow->y() - screen.frame.y(),
-                       frontWindow->width(), frontWindow->height());
+      const Rect local = globalToScreen(*frontWindow, screen);
       for (std::size_t k = 0; k < matches.size(); ++k) {
         if (!containsRect(local, matches[k].rect)) continue;
         select(SelectedMatch{before + static_cast<int>(k), matches[k], entry, static_cast<int>(k)});
@@ -400,43 +400,36 @@ void VisionManager::searchFrontWindow(const std::string& text) {
   const SeekOptions options = env_.defaults.seekOptions().value();
   const std::optional<Rect> bar = barFrame();
 
+  // The window's matches are kept in the space of the screen that shows it: the one of the
+  // window pictured (the first filter's), else of the focused window, else the main screen.
+  std::optional<Screen> screen;
+  if (!frontWindowObservations_.empty()) {
+    screen = screenShowing(windowServerToGlobal(frontWindowObservations_.begin()->second.windowRect, firstScreenMaxY),
+                           screens, main);
+  } else if (auto window = AccessibilityElement::focusedWindow(env_.accessibility)) {
+    screen = screenShowing(windowServerToGlobal(window->frame(), firstScreenMaxY), screens, main);
+  } else {
+    screen = main;
+  }
+  if (!screen) return;
+  const std::optional<Rect> localBar = bar ? std::optional<Rect>(globalToScreen(*bar, *screen)) : std::nullopt;
+
   std::vector<TextMatch> matches;
   for (const auto& [filter, observation] : frontWindowObservations_) {
+    // The window's corner, from the window server's space into the screen's.
     const Rect& w = observation.windowRect;
-    const Rect window = flipped(w, firstScreenMaxY);
-    std::optional<Screen> screen;
-    for (const Screen& s : screens) {
-      if (containsRect(s.frame, window)) {
-        screen = s;
-        break;
-      }
-    }
-    if (!screen) {
-      const double area = window.width() * window.height();
-      double best = 0;
-      for (const Screen& s : screens) {
-        const Rect common = s.frame.intersection(window);
-        if (common.isNull() || area <= 0) continue;
-        const double share = common.width() * common.height() / area;
-        if (share > best) {
-          best = share;
-          screen = s;
-        }
-      }
-    }
-    if (!screen) screen = main;
-    if (!screen) continue;
-    const Point offset{w.minX() - screen->frame.minX(), screen->frame.maxY() - w.maxY()};
-    merge(matches, extractMatches(observation.observations, text, bar, w, offset));
+    const Rect corner = globalToScreen(windowServerToGlobal(w, firstScreenMaxY), *screen);
+    merge(matches, extractMatches(observation.observations, text, localBar, w, corner.origin));
   }
   if (!options.contains(SeekOptions::recognition) || frontWindowObservations_.size() == 2) {
-    merge(matches, accessibilityMatches(text));
+    std::vector<TextMatch> accessibility = accessibilityMatches(text);
+    for (TextMatch& match : accessibility) match.rect = globalToScreen(match.rect, *screen);
+    merge(matches, std::move(accessibility));
   }
-  if (!main) return;
   order(matches);
   totalMatches_ += static_cast<int>(matches.size());
   setExecutionType(env_.accessibility.windowServer().modifierFlags());
-  auto entry = std::make_shared<ScreenMatch>(*main, matches);
+  auto entry = std::make_shared<ScreenMatch>(*screen, matches);
   screenMatches_.push_back(entry);
   if ((!selected_ || bar) && !matches.empty()) select(SelectedMatch{0, matches[0], entry, 0});
 }

@@ -119,6 +119,17 @@ TEST_F(OverlayTest, TheLineStartsOnTheBarsEdgeFacingTheSelection) {
   EXPECT_FALSE(overlay.overlayWindows().at(first.id)->view().originPoint());
 }
 
+TEST_F(OverlayTest, TheLineMeetsTheBarInTheWindowsOwnSpaceAwayFromTheOrigin) {
+  // Left of and above the first screen. The bar's frame comes in global coordinates; the
+  // match and the drawing are in the window's own.
+  const Screen away{3, Rect(-800, 300, 800, 600), Rect(-800, 300, 800, 600), 1.0, std::int64_t{3}};
+  const TextMatch m{"m", Rect(400, 400, 100, 20)};
+  overlay.show(away, {m}, selection(m), Rect(-500, 400, 400, 40));
+  context.advance(0.1s);
+  EXPECT_EQ(overlays.made().at(0)->drawing(),
+            (std::vector<OverlayPrimitive>{fill(OverlayColor::systemGreen, m.rect), line({450, 410}, {500, 141})}));
+}
+
 TEST_F(OverlayTest, WindowsAreMadePerScreenAndMadeAnewAfterClosing) {
   overlay.show(first, {}, std::nullopt, std::nullopt);
   overlay.show(second, {}, std::nullopt, std::nullopt);
@@ -156,6 +167,18 @@ TEST_F(OverlayTest, AlphaComesFromTheFootprintColourOrTheFootprintAlpha) {
     OverlayUI ui(fresh.runtime(), fresh.defaults(), windows);
     ui.show(first, {}, std::nullopt, std::nullopt);
     EXPECT_NEAR(windows.made().at(0)->style().alpha, c.expected, 1e-6) << (c.color ? c.color : "none");
+  }
+}
+
+TEST_F(OverlayTest, AZeroAlphaSetWhileRunningAlsoReadsAsTheDefault) {
+  // Not only at launch: a zero set from the preferences must not make the overlay invisible.
+  const float settings[] = {0.0f, 0.6f, 0.0f};
+  const double expected[] = {0.3, 0.6, 0.3};
+  for (std::size_t i = 0; i < std::size(settings); ++i) {
+    context.defaults().footprintAlpha().set(settings[i]);
+    overlay.show(first, {}, std::nullopt, std::nullopt);
+    EXPECT_NEAR(window(i).style().alpha, expected[i], 1e-6) << "setting " << settings[i];
+    overlay.close();
   }
 }
 

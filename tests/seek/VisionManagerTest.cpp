@@ -134,6 +134,21 @@ TEST_F(SeekTest, TheFrontWindowPreferenceWorksOnAScreenAwayFromTheOrigin) {
   EXPECT_EQ(feedback(), "5 of 5");
 }
 
+TEST_F(SeekTest, AccessibilityTextJoinsTheScreenItIsOnInThatScreensOwnSpace) {
+  // The key window's screen is the left one; the front window reaches onto the right one,
+  // whose bottom is 200 points up.
+  world.setScreens({Rect(0, 0, 1000, 800), Rect(1000, 200, 1000, 600)}, 0);
+  world.keyboard.defaults.seekOptions().set(SeekOptions::accessibility);
+  world.frontWindow(Rect(0, 0, 2000, 800),
+                    "statictext value=\"beta left\" frame=100,100,80,20\n"
+                    "statictext value=\"beta right\" frame=1500,300,80,20\n");
+  open();
+  type("beta");
+  ASSERT_EQ(seek().screenMatches().size(), 2u);
+  EXPECT_EQ(seek().screenMatches()[0]->matches, (std::vector<TextMatch>{{"beta left", Rect(100, 680, 80, 20)}}));
+  EXPECT_EQ(seek().screenMatches()[1]->matches, (std::vector<TextMatch>{{"beta right", Rect(500, 280, 80, 20)}}));
+}
+
 TEST_F(SeekTest, EveryScreenSearchedIsDrawnEvenWithoutMatches) {
   world.setScreens({Rect(0, 0, 1000, 800), Rect(1000, 0, 1000, 800)});
   open();

@@ -35,8 +35,10 @@ void SeekTraceWorld::setScreens(std::vector<Rect> frames, std::optional<std::siz
     screenList_.push_back(screen);
     const int width = std::max(1, static_cast<int>(std::ceil(frames[i].width() / kPicturePointsPerPixel)));
     const int height = std::max(1, static_cast<int>(std::ceil(frames[i].height() / kPicturePointsPerPixel)));
+    // The display's place in window-server coordinates, where front-window pictures are cut.
+    const Rect bounds(frames[i].x(), frames.front().maxY() - frames[i].maxY(), frames[i].width(), frames[i].height());
     displays.setPicture(static_cast<std::uint32_t>(i + 1),
-                        SeekTraceRecognizer::pictureFor(static_cast<int>(i), width, height));
+                        SeekTraceRecognizer::pictureFor(static_cast<int>(i), width, height), bounds);
   }
   screens.setScreens(screenList_);
   screens.setMainScreen(main);

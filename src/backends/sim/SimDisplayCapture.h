@@ -11,11 +11,13 @@
 namespace quintrel {
 
 // Displays whose pictures the test provides; a display without one cannot be captured.
-// A rectangle is cut from the display's picture at one pixel per point. Records every
-// request. Thread-safe.
+// A rectangle (window-server coordinates) is cut from the part of the display's picture it
+// covers; the part of it off the display is left out. Records every request. Thread-safe.
 class SimDisplayCapture : public DisplayCapture {
  public:
-  void setPicture(std::uint32_t displayNumber, BgraImage picture);
+  // Without bounds the display sits at the window server's origin at one pixel per point;
+  // with them (window-server coordinates) the picture is spread over the bounds.
+  void setPicture(std::uint32_t displayNumber, BgraImage picture, std::optional<Rect> bounds = std::nullopt);
 
   struct Request {
     std::uint32_t displayNumber;
@@ -28,7 +30,11 @@ class SimDisplayCapture : public DisplayCapture {
 
  private:
   mutable std::mutex mutex_;
-  std::map<std::uint32_t, BgraImage> pictures_;
+  struct Display {
+    BgraImage picture;
+    std::optional<Rect> bounds;
+  };
+  std::map<std::uint32_t, Display> displays_;
   std::vector<Request> requests_;
 };
 

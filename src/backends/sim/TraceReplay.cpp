@@ -69,7 +69,9 @@ Seek (screens, what the recogniser reads, the front window, the entry bar):
                          y upwards; "main" holds the key window (the first screen otherwise)
   text N [basic|blueOnBlack] X Y W H TEXT
                          a line the recogniser reads on screen N (from 1) in that pass (both
-                         when none is named), in points relative to the screen, y upwards
+                         when none is named), in points relative to the screen, y upwards;
+                         with seekFrontmostOnly on, the front window's picture shows the
+                         screen's lines shrunk to the window (the same share of its size)
   window X Y W H         the frontmost application's focused window, in window-server
                          coordinates (y downwards from the first screen's top)
   element ROLE KEY=VALUE...
