@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "base/Precondition.h"
 #include "imagefeatures/ScaleSpaceRecords.h"
 #include "imagefeatures/compute/CpuKernelArguments.h"
@@ -89,6 +93,30 @@ inline void symmetricSumPair(const float* const* rows, const float* taps, int r,
   }
 }
 
+// Blur outputs are whole slices, far larger than the caches, and are read again only by a
+// later pass: stores that bypass the cache spare the read of each line before it is written.
+// They need 16-byte aligned rows; where a row is not, plain stores do.
+inline bool streamable(const float* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0; }
+
+inline void put(float* p, const Lanes& v, bool stream) {
+#if defined(__SSE2__)
+  if (stream) {
+    _mm_stream_ps(p, __m128{v[0], v[1], v[2], v[3]});
+    _mm_stream_ps(p + 4, __m128{v[4], v[5], v[6], v[7]});
+    return;
+  }
+#endif
+  (void)stream;
+  *reinterpret_cast<Lanes*>(p) = v;
+}
+
+// Orders the streamed stores of a chunk before the pool reports it done.
+inline void finishStreaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
 // out[x] = Σ_k taps[k] · rows[k][x], and, when lower is given, difference[x] = out[x] − lower[x]
 // from the same registers. With symmetric taps (every Gaussian) the mirrored rows share one
 // multiplication.
@@ -98,15 +126,16 @@ void convolveRows(float* __restrict out, const float* const* rows, const float* 
                   float* __restrict difference = nullptr) {
   if (isSymmetric) {
     const int r = tapCount / 2;
+    const bool stream = streamable(out) && (difference == nullptr || streamable(difference));
     int x = 0;
     for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
       Lanes sum0, sum1;
       symmetricSumPair(rows, taps, r, x, sum0, sum1);
-      *reinterpret_cast<Lanes*>(out + x) = sum0;
-      *reinterpret_cast<Lanes*>(out + x + kLanes) = sum1;
+      put(out + x, sum0, stream);
+      put(out + x + kLanes, sum1, stream);
       if (difference != nullptr) {
-        *reinterpret_cast<Lanes*>(difference + x) = sum0 - at<Lanes>(lower + x);
-        *reinterpret_cast<Lanes*>(difference + x + kLanes) = sum1 - at<Lanes>(lower + x + kLanes);
+        put(difference + x, sum0 - at<Lanes>(lower + x), stream);
+        put(difference + x + kLanes, sum1 - at<Lanes>(lower + x + kLanes), stream);
       }
     }
     for (; x < width; ++x) {
@@ -150,6 +179,7 @@ void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inpu
       }
       convolveRows(destination + y * static_cast<std::size_t>(width), rowStarts.data(), taps, tapCount, width, isSymmetric);
     }
+    finishStreaming();
   });
 }
 
@@ -191,6 +221,7 @@ void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inpu
         }
       }
     }
+    finishStreaming();
   });
 }
 
