@@ -516,7 +516,10 @@ void siftDescriptors(const CpuKernelArguments& args) {
       result.valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
       // The 4 × 4 cells with a margin cell on every side and a spare orientation bin after the
       // last, so the trilinear spread needs no bounds tests.
-      float padded[kPaddedSide * kPaddedSide * kBinStride] = {};
+      // Two copies: neighbouring samples mostly feed the same entries, and alternating between
+      // copies lets each addition start before the previous sample's has been stored.
+      constexpr int kGridSize = kPaddedSide * kPaddedSide * kBinStride;
+      float padded[2 * kGridSize] = {};
       if (m0 <= m1 && n0 <= n1) {
         const float windowSigma = lambda * sigma;
         const float denominator = -1.0f / (2 * windowSigma * windowSigma);
@@ -565,7 +568,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
           for (std::size_t i = 0; i < stride; ++i) {
             // Samples outside the rotated square carry no weight.
             if (magnitudes[i] == 0) continue;
-            float* cell = padded + offsets[i];
+            float* cell = padded + (i & 1) * kGridSize + offsets[i];
             for (int j = 0; j < 8; ++j) cell[kSpreadOffsets[j]] += w[static_cast<std::size_t>(j) * stride + i];
           }
         }
@@ -575,9 +578,10 @@ void siftDescriptors(const CpuKernelArguments& args) {
       for (int r = 0; r < nHist; ++r) {
         for (int c = 0; c < nHist; ++c) {
           const float* cell = padded + ((r + 1) * kPaddedSide + (c + 1)) * kBinStride;
+          const float* other = cell + kGridSize;
           float* out = histogram + (r * nHist + c) * nOri;
-          for (int b = 0; b < nOri; ++b) out[b] = cell[b];
-          out[0] += cell[nOri];
+          for (int b = 0; b < nOri; ++b) out[b] = cell[b] + other[b];
+          out[0] += cell[nOri] + other[nOri];
         }
       }
       float norm = 0;
