@@ -145,8 +145,8 @@ void patchCoordinates(float* __restrict magnitude, const float* __restrict angle
 
 // The trilinear spread of each patch sample over the padded descriptor grid (cells of
 // kBinStride floats, kPaddedSide cells per row, one margin cell on every side): offset[i] is
-// the first of the eight histogram entries sample i feeds and weights[j·stride + i] its share
-// of entry j, in the order of kSpreadOffsets. Computed for a whole row at once, branch-free, so
+// the first of the eight histogram entries sample i feeds and weights[8·i + j] its share of
+// entry j, in the order of kSpreadOffsets. Computed for a whole row at once, branch-free, so
 // it vectorises; the accumulation that follows is then just additions.
 constexpr int kPaddedSide = SIFTKernelConstants::descriptorHistogramsPerAxis + 2;
 constexpr int kBinStride = SIFTKernelConstants::descriptorOrientationBins + 1;
@@ -161,8 +161,7 @@ constexpr int kSpreadOffsets[8] = {0,
 
 QUINTREL_VECTOR_CLONES
 void trilinearWeights(const float* __restrict magnitude, const float* __restrict binX, const float* __restrict binY,
-                      const float* __restrict binO, int count, std::int32_t* __restrict offset, float* __restrict weights,
-                      std::size_t stride) {
+                      const float* __restrict binO, int count, std::int32_t* __restrict offset, float* __restrict weights) {
   constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
   constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
 #pragma GCC ivdep
@@ -187,14 +186,15 @@ void trilinearWeights(const float* __restrict magnitude, const float* __restrict
     offset[i] = ((iy + 1) * kPaddedSide + (ix + 1)) * kBinStride + io;
     const float w0 = (1 - fy) * contribution, w1 = fy * contribution;
     const float w00 = w0 * (1 - fx), w01 = w0 * fx, w10 = w1 * (1 - fx), w11 = w1 * fx;
-    weights[i] = w00 * (1 - fo);
-    weights[stride + i] = w00 * fo;
-    weights[2 * stride + i] = w01 * (1 - fo);
-    weights[3 * stride + i] = w01 * fo;
-    weights[4 * stride + i] = w10 * (1 - fo);
-    weights[5 * stride + i] = w10 * fo;
-    weights[6 * stride + i] = w11 * (1 - fo);
-    weights[7 * stride + i] = w11 * fo;
+    float* share = weights + 8 * i;
+    share[0] = w00 * (1 - fo);
+    share[1] = w00 * fo;
+    share[2] = w01 * (1 - fo);
+    share[3] = w01 * fo;
+    share[4] = w10 * (1 - fo);
+    share[5] = w10 * fo;
+    share[6] = w11 * (1 - fo);
+    share[7] = w11 * fo;
   }
 }
 
@@ -562,14 +562,13 @@ void siftDescriptors(const CpuKernelArguments& args) {
           const std::size_t stride = static_cast<std::size_t>(span);
           offsets.resize(stride);
           weights.resize(8 * stride);
-          trilinearWeights(magnitudes.data(), binX.data(), binY.data(), binO.data(), span, offsets.data(), weights.data(),
-                           stride);
-          const float* w = weights.data();
+          trilinearWeights(magnitudes.data(), binX.data(), binY.data(), binO.data(), span, offsets.data(), weights.data());
           for (std::size_t i = 0; i < stride; ++i) {
             // Samples outside the rotated square carry no weight.
             if (magnitudes[i] == 0) continue;
             float* cell = padded + (i & 1) * kGridSize + offsets[i];
-            for (int j = 0; j < 8; ++j) cell[kSpreadOffsets[j]] += w[static_cast<std::size_t>(j) * stride + i];
+            const float* share = weights.data() + 8 * i;
+            for (int j = 0; j < 8; ++j) cell[kSpreadOffsets[j]] += share[j];
           }
         }
       }
