@@ -429,7 +429,9 @@ void siftOrientation(const CpuKernelArguments& args) {
         const float d = static_cast<float>(n) * p.delta - y;
         ey[static_cast<std::size_t>(n - n0)] = std::exp(d * d * denominator);
       }
-      float histogram[bins] = {};
+      // Two copies, alternating between neighbouring samples, which mostly fall in the same
+      // bin: each addition then need not wait for the previous sample's.
+      float histograms[2][bins] = {};
       const float* plane = gaussians.floats(keypoint.scale);
       const int span = m1 - m0 + 1;
       magnitudes.resize(static_cast<std::size_t>(span));
@@ -441,9 +443,11 @@ void siftOrientation(const CpuKernelArguments& args) {
         for (int i = 0; i < span; ++i) {
           int bin = static_cast<int>(angles[static_cast<std::size_t>(i)] * (bins / kTwoPi) + 0.5f);
           if (bin >= bins) bin -= bins;
-          histogram[bin] += wy * magnitudes[static_cast<std::size_t>(i)];
+          histograms[i & 1][bin] += wy * magnitudes[static_cast<std::size_t>(i)];
         }
       }
+      float histogram[bins];
+      for (int k = 0; k < bins; ++k) histogram[k] = histograms[0][k] + histograms[1][k];
       for (int pass = 0; pass < SIFTKernelConstants::orientationSmoothingIterations; ++pass) {
         float smoothed[bins];
         for (int k = 0; k < bins; ++k) {
