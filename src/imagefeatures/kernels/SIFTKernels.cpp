@@ -563,11 +563,11 @@ void siftDescriptors(const CpuKernelArguments& args) {
           patchCoordinates(magnitudes.data(), angles.data(), span, static_cast<float>(first) * p.delta - x, p.delta, dy,
                            cosTheta, sinTheta, limit, inverseBinWidth, centreOffset, keypoint.theta, wy, binX.data(),
                            binY.data(), binO.data());
-          const std::size_t stride = static_cast<std::size_t>(span);
-          offsets.resize(stride);
-          weights.resize(8 * stride);
+          const std::size_t samples = static_cast<std::size_t>(span);
+          offsets.resize(samples);
+          weights.resize(8 * samples);
           trilinearWeights(magnitudes.data(), binX.data(), binY.data(), binO.data(), span, offsets.data(), weights.data());
-          for (std::size_t i = 0; i < stride; ++i) {
+          for (std::size_t i = 0; i < samples; ++i) {
             // Samples outside the rotated square carry no weight.
             if (magnitudes[i] == 0) continue;
             float* cell = padded + (i & 1) * kGridSize + offsets[i];

@@ -50,8 +50,8 @@ inline void addScaled(float* __restrict out, const float* __restrict p, float w,
 using Lanes = float __attribute__((vector_size(32), aligned(4), may_alias));
 constexpr int kLanes = static_cast<int>(sizeof(Lanes) / sizeof(float));
 
-// Vectors are handed around by reference: a 64-byte vector passed by value would take a
-// different calling convention in the AVX2 and baseline clones.
+// Vectors are handed around by reference: passed by value, a vector would take a different
+// calling convention in the AVX2 and baseline clones.
 template <typename V>
 inline const V& at(const float* p) {
   return *reinterpret_cast<const V*>(p);
@@ -59,8 +59,9 @@ inline const V& at(const float* p) {
 
 // Σ_k taps[k]·rows[k][x] for symmetric taps: the centre tap, then the mirrored rows two tap
 // pairs at a time, each pair sharing one multiplication. The sum stays in registers across all
-// taps. V is a float for the last samples of a row and Lanes elsewhere; both do the same
-// operations in the same order, so a sample's value never depends on where it falls.
+// taps. This float form serves the last samples of a row; symmetricSumPair below does the
+// same operations in the same order on vectors, so a sample's value never depends on where
+// in the row it falls.
 template <typename V>
 inline void symmetricSum(const float* const* rows, const float* taps, int r, int x, V& sum) {
   sum = taps[r] * at<V>(rows[r] + x);
