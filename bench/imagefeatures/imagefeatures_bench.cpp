@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -193,8 +194,13 @@ void BM_Quintrel_KeypointsAndDescriptors(benchmark::State& state) {
   // The object is built once per picture size and reused; one untimed run touches its memory
   // (the one-off cost is BM_Quintrel_WithSetUp).
   std::size_t descriptors = describeWithQuintrel(sift, *texture);
+  sift.performanceIntervals.clear();
   for (auto _ : state) descriptors = describeWithQuintrel(sift, *texture);
   state.counters["descriptors"] = static_cast<double>(descriptors);
+  // The library's named phases, mean wall milliseconds per run.
+  for (const auto& [name, statistics] : sift.performanceIntervals.intervals()) {
+    state.counters[name + "_ms"] = 1000.0 * statistics.totalSeconds / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  }
   setMemoryCounters(state, "quintrel", which);
   state.SetLabel(which == 0 ? "photo 451x300" : "screen 1920x1080");
 }

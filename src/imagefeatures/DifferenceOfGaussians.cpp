@@ -113,8 +113,6 @@ DifferenceOfGaussians::DifferenceOfGaussians(Device& device, const Configuration
   QUINTREL_PRECONDITION(lastSize.width >= 1 && lastSize.height >= 1, "the input is too small for the number of octaves");
 
   luminosityTexture = makeTexture(device, TextureType::type2D, PixelFormat::r32Float, c.inputDimensions, 1, "luminosityTexture");
-  scaledTexture = makeTexture(device, TextureType::type2D, PixelFormat::r32Float, seedSize, 1, "scaledTexture");
-  seedTexture = makeTexture(device, TextureType::type2D, PixelFormat::r32Float, seedSize, 1, "seedTexture");
 
   auto scaleFunction = std::make_shared<NearestNeighborDownScaleKernel>(device);
   auto subtractFunction = std::make_shared<SubtractKernel>(device);
@@ -124,6 +122,18 @@ DifferenceOfGaussians::DifferenceOfGaussians(Device& device, const Configuration
                                                c.numberOfScalesPerOctave, octaveSigmas(c, delta), scaleFunction,
                                                subtractFunction, logging));
   }
+  // Octave 0 has the seed's size. The seed is a view of its first Gaussian slice, so the copy
+  // that starts the octave is already made, and the upscaled input lives in its last difference
+  // slice, idle until the octave's last blur step; two full-resolution textures fewer (66 MB
+  // for a 1920 x 1080 input). scaledTexture therefore holds the upscaled input only until the
+  // octaves are encoded.
+  Octave& first = *octaves.front();
+  QUINTREL_PRECONDITION(first.size.width == seedSize.width && first.size.height == seedSize.height,
+                        "octave 0 has the seed's size");
+  seedTexture = first.gaussianTextures->makeTextureView(0);
+  seedTexture->setLabel("seedTexture");
+  scaledTexture = first.differenceTextures->makeTextureView(first.differenceTextures->arrayLength() - 1);
+  scaledTexture->setLabel("scaledTexture");
 }
 
 void DifferenceOfGaussians::encodeSeedTexture(CommandBuffer& commandBuffer, Texture& inputTexture) {

@@ -58,5 +58,38 @@ TEST(ComputeDeviceTest, PassesRunInOrderOnlyOnCommit) {
   EXPECT_EQ(read, second);
 }
 
+TEST(ComputeDeviceTest, AViewShowsOneSliceAndOutlivesItsTexture) {
+  auto device = ImageFeatureKernels::makeCpuDevice(1);
+  TextureDescriptor descriptor;
+  descriptor.type = TextureType::type2DArray;
+  descriptor.width = 4;
+  descriptor.height = 2;
+  descriptor.arrayLength = 3;
+  auto stack = device->makeTexture(descriptor);
+  auto view = stack->makeTextureView(1);
+  EXPECT_EQ(view->type(), TextureType::type2D);
+  EXPECT_EQ(view->arrayLength(), 1);
+  EXPECT_EQ(view->width(), 4);
+  const std::vector<float> values = {1, 2, 3, 4, 5, 6, 7, 8};
+  view->replaceSlice(0, values.data());
+  std::vector<float> read(8);
+  stack->getSlice(1, read.data());
+  EXPECT_EQ(read, values) << "a write through the view lands in its slice";
+  stack->getSlice(0, read.data());
+  EXPECT_EQ(read, std::vector<float>(8, 0.0f)) << "and nowhere else";
+
+  // Copying the view onto the slice it shows leaves the samples as they are.
+  auto queue = device->makeCommandQueue();
+  auto commandBuffer = queue->makeCommandBuffer();
+  commandBuffer->copyTexture(*view, 0, *stack, 1);
+  commandBuffer->commit();
+  stack->getSlice(1, read.data());
+  EXPECT_EQ(read, values);
+
+  stack.reset();
+  view->getSlice(0, read.data());
+  EXPECT_EQ(read, values) << "the view keeps the storage alive";
+}
+
 }  // namespace
 }  // namespace quintrel::testing

@@ -28,6 +28,8 @@ void CpuCommandBuffer::copyTexture(Texture& source, int sourceSlice, Texture& de
                             destinationSlice < to->arrayLength(),
                         "texture copy slice out of range");
   passes_.push_back([from, sourceSlice, to, destinationSlice] {
+    // A view copied onto the slice it shows is already in place.
+    if (to->sliceBytes(destinationSlice) == from->sliceBytes(sourceSlice)) return;
     std::memcpy(to->sliceBytes(destinationSlice), from->sliceBytes(sourceSlice), from->bytesPerSlice());
   });
 }

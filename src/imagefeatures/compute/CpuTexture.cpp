@@ -8,8 +8,6 @@
 
 namespace quintrel {
 
-void CpuTexture::FreeAligned::operator()(std::byte* p) const { std::free(p); }
-
 CpuTexture::CpuTexture(const TextureDescriptor& descriptor) : Texture(descriptor) {
   QUINTREL_PRECONDITION(descriptor.width > 0 && descriptor.height > 0 && descriptor.arrayLength > 0,
                         "a texture needs a positive width, height and slice count");
@@ -19,17 +17,28 @@ CpuTexture::CpuTexture(const TextureDescriptor& descriptor) : Texture(descriptor
   // Zeroed so a texture never exposes stale memory; calloc maps the pages lazily.
   auto* memory = static_cast<std::byte*>(std::calloc(total, 1));
   QUINTREL_PRECONDITION(memory != nullptr, "the device could not allocate a texture");
-  storage_.reset(memory);
+  storage_.reset(memory, [](std::byte* p) { std::free(p); });
+}
+
+CpuTexture::CpuTexture(const TextureDescriptor& descriptor, std::shared_ptr<std::byte> storage, std::size_t offset)
+    : Texture(descriptor), storage_(std::move(storage)), offset_(offset) {}
+
+std::unique_ptr<Texture> CpuTexture::makeTextureView(int slice) {
+  QUINTREL_PRECONDITION(slice >= 0 && slice < arrayLength(), "texture view slice out of range");
+  TextureDescriptor view = descriptor();
+  view.type = TextureType::type2D;
+  view.arrayLength = 1;
+  return std::unique_ptr<Texture>(new CpuTexture(view, storage_, offset_ + bytesPerSlice() * static_cast<std::size_t>(slice)));
 }
 
 std::byte* CpuTexture::sliceBytes(int slice) {
   QUINTREL_PRECONDITION(slice >= 0 && slice < arrayLength(), "texture slice out of range");
-  return storage_.get() + bytesPerSlice() * static_cast<std::size_t>(slice);
+  return storage_.get() + offset_ + bytesPerSlice() * static_cast<std::size_t>(slice);
 }
 
 const std::byte* CpuTexture::sliceBytes(int slice) const {
   QUINTREL_PRECONDITION(slice >= 0 && slice < arrayLength(), "texture slice out of range");
-  return storage_.get() + bytesPerSlice() * static_cast<std::size_t>(slice);
+  return storage_.get() + offset_ + bytesPerSlice() * static_cast<std::size_t>(slice);
 }
 
 void CpuTexture::replaceSlice(int slice, const void* bytes) {

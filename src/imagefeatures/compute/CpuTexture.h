@@ -14,6 +14,7 @@ class CpuTexture : public Texture {
  public:
   explicit CpuTexture(const TextureDescriptor& descriptor);
 
+  std::unique_ptr<Texture> makeTextureView(int slice) override;
   void replaceSlice(int slice, const void* bytes) override;
   void getSlice(int slice, void* bytes) const override;
 
@@ -25,10 +26,11 @@ class CpuTexture : public Texture {
   const std::uint8_t* bytes(int slice) const { return reinterpret_cast<const std::uint8_t*>(sliceBytes(slice)); }
 
  private:
-  struct FreeAligned {
-    void operator()(std::byte* p) const;
-  };
-  std::unique_ptr<std::byte, FreeAligned> storage_;
+  // A view: the storage of another texture, from the given byte offset.
+  CpuTexture(const TextureDescriptor& descriptor, std::shared_ptr<std::byte> storage, std::size_t offset);
+
+  std::shared_ptr<std::byte> storage_;
+  std::size_t offset_ = 0;
 };
 
 }  // namespace quintrel

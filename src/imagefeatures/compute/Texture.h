@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "imagefeatures/compute/PixelFormat.h"
@@ -28,6 +29,10 @@ class Texture {
 
   const std::string& label() const { return label_; }
   void setLabel(std::string label) { label_ = std::move(label); }
+
+  // A plain 2D texture that shows one slice of this one: same size, format and storage, no
+  // copy. Writes through either are seen by both; the view keeps the storage alive.
+  virtual std::unique_ptr<Texture> makeTextureView(int slice) = 0;
 
   // Host access; only for shared storage and only while no command buffer runs.
   virtual void replaceSlice(int slice, const void* bytes) = 0;

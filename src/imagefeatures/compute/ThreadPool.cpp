@@ -63,8 +63,10 @@ void ThreadPool::parallelFor(std::size_t count, const Body& body, std::size_t mi
   auto job = std::make_shared<Job>();
   job->body = &body;
   job->count = count;
-  // Several chunks per thread even out rows of unequal cost.
-  job->chunk = std::max<std::size_t>(std::max<std::size_t>(1, minimumChunk), count / (threadCount() * 4));
+  // Many chunks per thread even out items of unequal cost (descriptors of large keypoints,
+  // busy rows) and a thread that the machine slows down: the last chunk, which one thread may
+  // finish alone, is then a small part of the work.
+  job->chunk = std::max<std::size_t>(std::max<std::size_t>(1, minimumChunk), count / (threadCount() * 16));
   {
     std::lock_guard lock(mutex_);
     job_ = job;

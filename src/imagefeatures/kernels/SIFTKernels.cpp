@@ -143,11 +143,59 @@ void patchCoordinates(float* __restrict magnitude, const float* __restrict angle
   }
 }
 
-// ⌊v⌋ for the small patch coordinates of the descriptor loop: a truncation and a compare
-// instead of a library floor on every sample.
-inline int floorToInt(float v) {
-  const int truncated = static_cast<int>(v);
-  return truncated - (v < static_cast<float>(truncated) ? 1 : 0);
+// The trilinear spread of each patch sample over the padded descriptor grid (cells of
+// kBinStride floats, kPaddedSide cells per row, one margin cell on every side): offset[i] is
+// the first of the eight histogram entries sample i feeds and weights[8·i + j] its share of
+// entry j, in the order of kSpreadOffsets. Computed for a whole row at once, branch-free, so
+// it vectorises; the accumulation that follows is then just additions.
+constexpr int kPaddedSide = SIFTKernelConstants::descriptorHistogramsPerAxis + 2;
+constexpr int kBinStride = SIFTKernelConstants::descriptorOrientationBins + 1;
+constexpr int kSpreadOffsets[8] = {0,
+                                   1,
+                                   kBinStride,
+                                   kBinStride + 1,
+                                   kPaddedSide * kBinStride,
+                                   kPaddedSide * kBinStride + 1,
+                                   (kPaddedSide + 1) * kBinStride,
+                                   (kPaddedSide + 1) * kBinStride + 1};
+
+QUINTREL_VECTOR_CLONES
+void trilinearWeights(const float* __restrict magnitude, const float* __restrict binX, const float* __restrict binY,
+                      const float* __restrict binO, int count, std::int32_t* __restrict offset, float* __restrict weights) {
+  constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
+  constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
+#pragma GCC ivdep
+  for (int i = 0; i < count; ++i) {
+    const float contribution = magnitude[i];
+    const float bx = binX[i];
+    const float by = binY[i];
+    const float bo = binO[i];
+    // ⌊v⌋ as a truncation and a compare. Inside the patch −1 < bx, by < n_hist; the clamp only
+    // guards against rounding.
+    int ix = static_cast<int>(bx);
+    ix -= bx < static_cast<float>(ix) ? 1 : 0;
+    ix = ix < -1 ? -1 : (ix > nHist - 1 ? nHist - 1 : ix);
+    int iy = static_cast<int>(by);
+    iy -= by < static_cast<float>(iy) ? 1 : 0;
+    iy = iy < -1 ? -1 : (iy > nHist - 1 ? nHist - 1 : iy);
+    int io = static_cast<int>(bo);
+    const float fx = bx - static_cast<float>(ix);
+    const float fy = by - static_cast<float>(iy);
+    const float fo = bo - static_cast<float>(io);
+    io = io >= nOri ? io - nOri : io;
+    offset[i] = ((iy + 1) * kPaddedSide + (ix + 1)) * kBinStride + io;
+    const float w0 = (1 - fy) * contribution, w1 = fy * contribution;
+    const float w00 = w0 * (1 - fx), w01 = w0 * fx, w10 = w1 * (1 - fx), w11 = w1 * fx;
+    float* share = weights + 8 * i;
+    share[0] = w00 * (1 - fo);
+    share[1] = w00 * fo;
+    share[2] = w01 * (1 - fo);
+    share[3] = w01 * fo;
+    share[4] = w10 * (1 - fo);
+    share[5] = w10 * fo;
+    share[6] = w11 * (1 - fo);
+    share[7] = w11 * fo;
+  }
 }
 
 // The part [low, high] of a row of samples dy away from the centre for which both rotated
@@ -381,7 +429,9 @@ void siftOrientation(const CpuKernelArguments& args) {
         const float d = static_cast<float>(n) * p.delta - y;
         ey[static_cast<std::size_t>(n - n0)] = std::exp(d * d * denominator);
       }
-      float histogram[bins] = {};
+      // Two copies, alternating between neighbouring samples, which mostly fall in the same
+      // bin: each addition then need not wait for the previous sample's.
+      float histograms[2][bins] = {};
       const float* plane = gaussians.floats(keypoint.scale);
       const int span = m1 - m0 + 1;
       magnitudes.resize(static_cast<std::size_t>(span));
@@ -393,9 +443,11 @@ void siftOrientation(const CpuKernelArguments& args) {
         for (int i = 0; i < span; ++i) {
           int bin = static_cast<int>(angles[static_cast<std::size_t>(i)] * (bins / kTwoPi) + 0.5f);
           if (bin >= bins) bin -= bins;
-          histogram[bin] += wy * magnitudes[static_cast<std::size_t>(i)];
+          histograms[i & 1][bin] += wy * magnitudes[static_cast<std::size_t>(i)];
         }
       }
+      float histogram[bins];
+      for (int k = 0; k < bins; ++k) histogram[k] = histograms[0][k] + histograms[1][k];
       for (int pass = 0; pass < SIFTKernelConstants::orientationSmoothingIterations; ++pass) {
         float smoothed[bins];
         for (int k = 0; k < bins; ++k) {
@@ -445,7 +497,8 @@ void siftDescriptors(const CpuKernelArguments& args) {
     return plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
   };
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
-    std::vector<float> ex, ey, magnitudes, angles, binX, binY, binO;
+    std::vector<float> ex, ey, magnitudes, angles, binX, binY, binO, weights;
+    std::vector<std::int32_t> offsets;
     for (std::size_t i = begin; i < end; ++i) {
       const SIFTDescriptorInput& keypoint = input[i];
       SIFTDescriptorResult& result = output[i];
@@ -467,9 +520,10 @@ void siftDescriptors(const CpuKernelArguments& args) {
       result.valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
       // The 4 × 4 cells with a margin cell on every side and a spare orientation bin after the
       // last, so the trilinear spread needs no bounds tests.
-      constexpr int kPaddedSide = nHist + 2;
-      constexpr int kBinStride = nOri + 1;
-      float padded[kPaddedSide * kPaddedSide * kBinStride] = {};
+      // Two copies: neighbouring samples mostly feed the same entries, and alternating between
+      // copies lets each addition start before the previous sample's has been stored.
+      constexpr int kGridSize = kPaddedSide * kPaddedSide * kBinStride;
+      float padded[2 * kGridSize] = {};
       if (m0 <= m1 && n0 <= n1) {
         const float windowSigma = lambda * sigma;
         const float denominator = -1.0f / (2 * windowSigma * windowSigma);
@@ -509,31 +563,16 @@ void siftDescriptors(const CpuKernelArguments& args) {
           patchCoordinates(magnitudes.data(), angles.data(), span, static_cast<float>(first) * p.delta - x, p.delta, dy,
                            cosTheta, sinTheta, limit, inverseBinWidth, centreOffset, keypoint.theta, wy, binX.data(),
                            binY.data(), binO.data());
-          for (int i = 0; i < span; ++i) {
-            const float contribution = magnitudes[static_cast<std::size_t>(i)];
-            if (contribution == 0) continue;
-            const float bx = binX[static_cast<std::size_t>(i)];
-            const float by = binY[static_cast<std::size_t>(i)];
-            const float bo = binO[static_cast<std::size_t>(i)];
-            // Inside the patch −1 < bx, by < n_hist; the clamp only guards against rounding.
-            const int ix = std::clamp(floorToInt(bx), -1, nHist - 1);
-            const int iy = std::clamp(floorToInt(by), -1, nHist - 1);
-            int io = static_cast<int>(bo);
-            const float fx = bx - static_cast<float>(ix);
-            const float fy = by - static_cast<float>(iy);
-            const float fo = bo - static_cast<float>(io);
-            io = io >= nOri ? io - nOri : io;
-            float* cell = padded + ((iy + 1) * kPaddedSide + (ix + 1)) * kBinStride + io;
-            const float w0 = (1 - fy) * contribution, w1 = fy * contribution;
-            const float w00 = w0 * (1 - fx), w01 = w0 * fx, w10 = w1 * (1 - fx), w11 = w1 * fx;
-            cell[0] += w00 * (1 - fo);
-            cell[1] += w00 * fo;
-            cell[kBinStride] += w01 * (1 - fo);
-            cell[kBinStride + 1] += w01 * fo;
-            cell[kPaddedSide * kBinStride] += w10 * (1 - fo);
-            cell[kPaddedSide * kBinStride + 1] += w10 * fo;
-            cell[(kPaddedSide + 1) * kBinStride] += w11 * (1 - fo);
-            cell[(kPaddedSide + 1) * kBinStride + 1] += w11 * fo;
+          const std::size_t samples = static_cast<std::size_t>(span);
+          offsets.resize(samples);
+          weights.resize(8 * samples);
+          trilinearWeights(magnitudes.data(), binX.data(), binY.data(), binO.data(), span, offsets.data(), weights.data());
+          for (std::size_t i = 0; i < samples; ++i) {
+            // Samples outside the rotated square carry no weight.
+            if (magnitudes[i] == 0) continue;
+            float* cell = padded + (i & 1) * kGridSize + offsets[i];
+            const float* share = weights.data() + 8 * i;
+            for (int j = 0; j < 8; ++j) cell[kSpreadOffsets[j]] += share[j];
           }
         }
       }
@@ -542,9 +581,10 @@ void siftDescriptors(const CpuKernelArguments& args) {
       for (int r = 0; r < nHist; ++r) {
         for (int c = 0; c < nHist; ++c) {
           const float* cell = padded + ((r + 1) * kPaddedSide + (c + 1)) * kBinStride;
+          const float* other = cell + kGridSize;
           float* out = histogram + (r * nHist + c) * nOri;
-          for (int b = 0; b < nOri; ++b) out[b] = cell[b];
-          out[0] += cell[nOri];
+          for (int b = 0; b < nOri; ++b) out[b] = cell[b] + other[b];
+          out[0] += cell[nOri] + other[nOri];
         }
       }
       float norm = 0;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "base/Precondition.h"
 #include "imagefeatures/ScaleSpaceRecords.h"
 #include "imagefeatures/compute/CpuKernelArguments.h"
@@ -29,23 +33,11 @@ bool symmetric(const float* taps, int tapCount) {
   return true;
 }
 
-// out[x] = w·p[x], and out[x] += w1·(a1[x] + b1[x]) + w2·(a2[x] + b2[x]): the building blocks
-// of a symmetric convolution. Parameters are restrict-qualified so the loops vectorise
-// without run-time overlap checks; two tap pairs per sweep halve the stores.
+// out[x] = w·p[x], and out[x] += w·p[x]: the unsymmetric convolution, tap by tap.
+// Parameters are restrict-qualified so the loops vectorise without run-time overlap checks.
 inline void scale(float* __restrict out, const float* __restrict p, float w, int width) {
 #pragma GCC ivdep
   for (int x = 0; x < width; ++x) out[x] = w * p[x];
-}
-
-inline void addPairs(float* __restrict out, const float* __restrict a1, const float* __restrict b1, float w1,
-                     const float* __restrict a2, const float* __restrict b2, float w2, int width) {
-#pragma GCC ivdep
-  for (int x = 0; x < width; ++x) out[x] += w1 * (a1[x] + b1[x]) + w2 * (a2[x] + b2[x]);
-}
-
-inline void addPair(float* __restrict out, const float* __restrict a, const float* __restrict b, float w, int width) {
-#pragma GCC ivdep
-  for (int x = 0; x < width; ++x) out[x] += w * (a[x] + b[x]);
 }
 
 inline void addScaled(float* __restrict out, const float* __restrict p, float w, int width) {
@@ -53,30 +45,114 @@ inline void addScaled(float* __restrict out, const float* __restrict p, float w,
   for (int x = 0; x < width; ++x) out[x] += w * p[x];
 }
 
-// out[x] = Σ_k taps[k] · rows[k][x]. With symmetric taps (every Gaussian) the mirrored rows
-// share one multiplication.
+// One AVX register of samples; the hot loop keeps two sums in flight per tap. Unaligned (rows
+// start anywhere) and may alias the float arrays they are read from.
+using Lanes = float __attribute__((vector_size(32), aligned(4), may_alias));
+constexpr int kLanes = static_cast<int>(sizeof(Lanes) / sizeof(float));
+
+// Vectors are handed around by reference: passed by value, a vector would take a different
+// calling convention in the AVX2 and baseline clones.
+template <typename V>
+inline const V& at(const float* p) {
+  return *reinterpret_cast<const V*>(p);
+}
+
+// Σ_k taps[k]·rows[k][x] for symmetric taps: the centre tap, then the mirrored rows two tap
+// pairs at a time, each pair sharing one multiplication. The sum stays in registers across all
+// taps. This float form serves the last samples of a row; symmetricSumPair below does the
+// same operations in the same order on vectors, so a sample's value never depends on where
+// in the row it falls.
+template <typename V>
+inline void symmetricSum(const float* const* rows, const float* taps, int r, int x, V& sum) {
+  sum = taps[r] * at<V>(rows[r] + x);
+  int k = 1;
+  for (; k + 1 <= r; k += 2) {
+    sum = sum + (taps[r + k] * (at<V>(rows[r - k] + x) + at<V>(rows[r + k] + x)) +
+                 taps[r + k + 1] * (at<V>(rows[r - k - 1] + x) + at<V>(rows[r + k + 1] + x)));
+  }
+  if (k <= r) sum = sum + taps[r + k] * (at<V>(rows[r - k] + x) + at<V>(rows[r + k] + x));
+}
+
+// The same for two neighbouring vectors at once (x and x + lanes): two independent chains.
+inline void symmetricSumPair(const float* const* rows, const float* taps, int r, int x, Lanes& sum0, Lanes& sum1) {
+  const int y = x + kLanes;
+  sum0 = taps[r] * at<Lanes>(rows[r] + x);
+  sum1 = taps[r] * at<Lanes>(rows[r] + y);
+  int k = 1;
+  for (; k + 1 <= r; k += 2) {
+    const float* a1 = rows[r - k];
+    const float* b1 = rows[r + k];
+    const float* a2 = rows[r - k - 1];
+    const float* b2 = rows[r + k + 1];
+    const float w1 = taps[r + k], w2 = taps[r + k + 1];
+    sum0 = sum0 + (w1 * (at<Lanes>(a1 + x) + at<Lanes>(b1 + x)) + w2 * (at<Lanes>(a2 + x) + at<Lanes>(b2 + x)));
+    sum1 = sum1 + (w1 * (at<Lanes>(a1 + y) + at<Lanes>(b1 + y)) + w2 * (at<Lanes>(a2 + y) + at<Lanes>(b2 + y)));
+  }
+  if (k <= r) {
+    sum0 = sum0 + taps[r + k] * (at<Lanes>(rows[r - k] + x) + at<Lanes>(rows[r + k] + x));
+    sum1 = sum1 + taps[r + k] * (at<Lanes>(rows[r - k] + y) + at<Lanes>(rows[r + k] + y));
+  }
+}
+
+// Blur outputs are whole slices, far larger than the caches, and are read again only by a
+// later pass: stores that bypass the cache spare the read of each line before it is written.
+// They need 16-byte aligned rows; where a row is not, plain stores do.
+inline bool streamable(const float* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0; }
+
+inline void put(float* p, const Lanes& v, bool stream) {
+#if defined(__SSE2__)
+  if (stream) {
+    _mm_stream_ps(p, __m128{v[0], v[1], v[2], v[3]});
+    _mm_stream_ps(p + 4, __m128{v[4], v[5], v[6], v[7]});
+    return;
+  }
+#endif
+  (void)stream;
+  *reinterpret_cast<Lanes*>(p) = v;
+}
+
+// Orders the streamed stores of a chunk before the pool reports it done.
+inline void finishStreaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+// out[x] = Σ_k taps[k] · rows[k][x], and, when lower is given, difference[x] = out[x] − lower[x]
+// from the same registers. With symmetric taps (every Gaussian) the mirrored rows share one
+// multiplication.
 QUINTREL_VECTOR_CLONES
 void convolveRows(float* __restrict out, const float* const* rows, const float* __restrict taps, int tapCount,
-                  int width, bool isSymmetric) {
+                  int width, bool isSymmetric, const float* __restrict lower = nullptr,
+                  float* __restrict difference = nullptr) {
   if (isSymmetric) {
     const int r = tapCount / 2;
-    scale(out, rows[r], taps[r], width);
-    int k = 1;
-    for (; k + 1 <= r; k += 2) {
-      addPairs(out, rows[r - k], rows[r + k], taps[r + k], rows[r - k - 1], rows[r + k + 1], taps[r + k + 1], width);
+    const bool stream = streamable(out) && (difference == nullptr || streamable(difference));
+    int x = 0;
+    for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
+      Lanes sum0, sum1;
+      symmetricSumPair(rows, taps, r, x, sum0, sum1);
+      put(out + x, sum0, stream);
+      put(out + x + kLanes, sum1, stream);
+      if (difference != nullptr) {
+        put(difference + x, sum0 - at<Lanes>(lower + x), stream);
+        put(difference + x + kLanes, sum1 - at<Lanes>(lower + x + kLanes), stream);
+      }
     }
-    if (k <= r) addPair(out, rows[r - k], rows[r + k], taps[r + k], width);
+    for (; x < width; ++x) {
+      float sum;
+      symmetricSum(rows, taps, r, x, sum);
+      out[x] = sum;
+      if (difference != nullptr) difference[x] = sum - lower[x];
+    }
     return;
   }
   scale(out, rows[0], taps[0], width);
   for (int k = 1; k < tapCount; ++k) addScaled(out, rows[k], taps[k], width);
-}
-
-// The same along a row, from a copy padded by the radius on both sides.
-void convolvePaddedRow(float* out, const float* padded, const float* taps, int tapCount, int width, bool isSymmetric) {
-  std::vector<const float*> rows(static_cast<std::size_t>(tapCount));
-  for (int k = 0; k < tapCount; ++k) rows[static_cast<std::size_t>(k)] = padded + k;
-  convolveRows(out, rows.data(), taps, tapCount, width, isSymmetric);
+  if (difference != nullptr) {
+#pragma GCC ivdep
+    for (int x = 0; x < width; ++x) difference[x] = out[x] - lower[x];
+  }
 }
 
 void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inputSlice, CpuTexture& output,
@@ -91,6 +167,9 @@ void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inpu
   const bool isSymmetric = symmetric(taps, tapCount);
   args.pool->parallelFor(static_cast<std::size_t>(height), [&](std::size_t begin, std::size_t end) {
     std::vector<float> padded(static_cast<std::size_t>(width + 2 * radius));
+    // Tap k reads the padded row from offset k.
+    std::vector<const float*> rowStarts(static_cast<std::size_t>(tapCount));
+    for (int k = 0; k < tapCount; ++k) rowStarts[static_cast<std::size_t>(k)] = padded.data() + k;
     for (std::size_t y = begin; y < end; ++y) {
       const float* row = source + y * static_cast<std::size_t>(width);
       // Only the margins need the symmetric extension; the row itself is a straight copy.
@@ -99,16 +178,10 @@ void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inpu
         padded[static_cast<std::size_t>(i)] = row[mirror(i - radius, width)];
         padded[static_cast<std::size_t>(radius + width + i)] = row[mirror(width + i, width)];
       }
-      convolvePaddedRow(destination + y * static_cast<std::size_t>(width), padded.data(), taps, tapCount, width, isSymmetric);
+      convolveRows(destination + y * static_cast<std::size_t>(width), rowStarts.data(), taps, tapCount, width, isSymmetric);
     }
+    finishStreaming();
   });
-}
-
-// out[x] = upper[x] − lower[x].
-QUINTREL_VECTOR_CLONES
-void subtractRow(float* __restrict out, const float* __restrict upper, const float* __restrict lower, std::size_t width) {
-#pragma GCC ivdep
-  for (std::size_t x = 0; x < width; ++x) out[x] = upper[x] - lower[x];
 }
 
 // difference (optional): slice outputSlice − 1 of it receives output slice outputSlice minus
@@ -144,11 +217,12 @@ void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inpu
                 source + static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0);
           }
           const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0);
-          convolveRows(destination + at, rows.data(), taps, tapCount, stripWidth, isSymmetric);
-          if (differences != nullptr) subtractRow(differences + at, destination + at, lower + at, static_cast<std::size_t>(stripWidth));
+          convolveRows(destination + at, rows.data(), taps, tapCount, stripWidth, isSymmetric,
+                       lower != nullptr ? lower + at : nullptr, differences != nullptr ? differences + at : nullptr);
         }
       }
     }
+    finishStreaming();
   });
 }
 
