@@ -13,8 +13,8 @@ double OverlayUI::windowAlpha() const {
   }
   // A zero would hide the overlay; it means the default whenever it is read, not only when
   // the setting is loaded at launch.
-  const float alpha = defaults_.footprintAlpha().value();
-  return alpha == 0.0f ? kDefaultAlpha : alpha;
+  const FloatDefault& alpha = defaults_.footprintAlpha();
+  return alpha.value() == 0.0f ? alpha.zeroReadsAs() : alpha.value();
 }
 
 void OverlayUI::show(const Screen& screen, const std::vector<TextMatch>& matches,

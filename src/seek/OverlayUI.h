@@ -22,9 +22,6 @@ namespace quintrel {
 // no other state. Main thread only.
 class OverlayUI {
  public:
-  // What a footprintAlpha of zero means, as the settings registry reads a stored zero.
-  static constexpr float kDefaultAlpha = 0.3f;
-
   OverlayUI(Runtime& runtime, Defaults& defaults, OverlayWindows& windows);
 
   // Draws one screen's matches. The selection is given only when it is on this screen, the

@@ -11,7 +11,7 @@ bool same(float a, float b) { return !(a < b || a > b); }
 }  // namespace
 
 FloatDefault::FloatDefault(SettingsContext& context, std::string key, float zeroReadsAs)
-    : DefaultBase(context, std::move(key)) {
+    : DefaultBase(context, std::move(key)), zeroReadsAs_(zeroReadsAs) {
   const float stored = store().floatValue(this->key());
   value_.store(stored == 0.0f ? zeroReadsAs : stored, std::memory_order_relaxed);
 }

@@ -15,6 +15,8 @@ class FloatDefault : public DefaultBase {
 
   float value() const { return value_.load(std::memory_order_relaxed); }
   void set(float newValue);
+  // What a stored zero reads as at load.
+  float zeroReadsAs() const { return zeroReadsAs_; }
 
   CodableDefault codableValue() const override;
   void importCodable(const CodableDefault& value) override;
@@ -22,6 +24,7 @@ class FloatDefault : public DefaultBase {
   std::string setFromText(std::string_view text) override;
 
  private:
+  const float zeroReadsAs_;
   std::atomic<float> value_;
 };
 
