@@ -68,6 +68,11 @@ struct Rect {
   bool contains(Point p) const {
     return !isNull() && p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
   }
+  // True when `inner` lies wholly inside; edges may touch. Never for a null rectangle.
+  bool contains(const Rect& inner) const {
+    return !isNull() && !inner.isNull() && inner.minX() >= minX() && inner.maxX() <= maxX() &&
+           inner.minY() >= minY() && inner.maxY() <= maxY();
+  }
 
   bool operator==(const Rect& other) const {
     if (isNull() || other.isNull()) return isNull() && other.isNull();

@@ -1,6 +1,7 @@
 #include "seek/AccessibilityParsing.h"
 
 #include "seek/CaseInsensitiveSearch.h"
+#include "seek/ScreenGeometry.h"
 
 namespace quintrel {
 
@@ -76,7 +77,6 @@ std::vector<AccessibilityParsing::Found> AccessibilityParsing::search(const std:
                                                                       const std::optional<Rect>& exclusion,
                                                                       const Mapping& mapping) const {
   const std::vector<Screen> screens = screens_.screens();
-  const double firstScreenMaxY = screens.empty() ? 0.0 : screens.front().frame.maxY();
   std::vector<Found> found;
   for (const auto& [text, elements] : mapping) {
     if (!findCaseInsensitive(text, query)) continue;
@@ -84,9 +84,9 @@ std::vector<AccessibilityParsing::Found> AccessibilityParsing::search(const std:
       const Rect frame = element->frame();
       // The element may have gone since the parse; there is nowhere to point at.
       if (frame.isNull()) continue;
-      const Rect flipped(frame.x(), firstScreenMaxY - frame.maxY(), frame.width(), frame.height());
-      if (exclusion && flipped.intersects(*exclusion)) continue;
-      found.push_back(Found{text, flipped});
+      const Rect global = windowServerToGlobal(frame, screens);
+      if (exclusion && global.intersects(*exclusion)) continue;
+      found.push_back(Found{text, global});
     }
   }
   return found;

@@ -68,21 +68,17 @@ void OverlayView::hideMatches() {
 
 std::vector<OverlayPrimitive> OverlayView::drawing() const {
   std::vector<OverlayPrimitive> steps;
-  for (const Rect& r : rects_) {
-    OverlayPrimitive fill;
-    fill.kind = OverlayPrimitive::Kind::fillRoundedRect;
-    fill.color = OverlayColor::systemYellow;
-    fill.rect = highlight(r);
-    fill.cornerRadius = kCornerRadius;
-    steps.push_back(fill);
-  }
+  auto fill = [&](const Rect& r, OverlayColor color) {
+    OverlayPrimitive step;
+    step.kind = OverlayPrimitive::Kind::fillRoundedRect;
+    step.color = color;
+    step.rect = highlight(r);
+    step.cornerRadius = kCornerRadius;
+    steps.push_back(step);
+  };
+  for (const Rect& r : rects_) fill(r, OverlayColor::systemYellow);
   if (rect_) {
-    OverlayPrimitive fill;
-    fill.kind = OverlayPrimitive::Kind::fillRoundedRect;
-    fill.color = OverlayColor::systemGreen;
-    fill.rect = highlight(*rect_);
-    fill.cornerRadius = kCornerRadius;
-    steps.push_back(fill);
+    fill(*rect_, OverlayColor::systemGreen);
     if (originPoint_) {
       OverlayPrimitive line;
       line.kind = OverlayPrimitive::Kind::strokeLine;

@@ -25,8 +25,8 @@ void ScreenCapture::captureFrontWindow(const Completion& deliver) {
   const Rect windowRect = windows.front().rect;
   // Photographed from the display that shows it, which need not be the main one.
   const std::vector<Screen> screens = screens_.screens();
-  const double firstScreenMaxY = screens.empty() ? 0.0 : screens.front().frame.maxY();
-  const auto screen = screenShowing(windowServerToGlobal(windowRect, firstScreenMaxY), screens, screens_.mainScreen());
+  const auto screen =
+      screenShowing(windowServerToGlobal(windowRect, screens), screens, screens_.mainScreen());
   if (!screen) return;
   auto picture = displays_.captureRect(screen->displayNumber(), windowRect);
   if (!picture) return;

@@ -2,7 +2,8 @@
 
 namespace quintrel {
 
-Rect windowServerToGlobal(const Rect& r, double firstScreenMaxY) {
+Rect windowServerToGlobal(const Rect& r, const std::vector<Screen>& screens) {
+  const double firstScreenMaxY = screens.empty() ? 0.0 : screens.front().frame.maxY();
   return Rect(r.x(), firstScreenMaxY - r.maxY(), r.width(), r.height());
 }
 
@@ -10,16 +11,10 @@ Rect globalToScreen(const Rect& r, const Screen& screen) {
   return Rect(r.x() - screen.frame.minX(), r.y() - screen.frame.minY(), r.width(), r.height());
 }
 
-bool containsRect(const Rect& outer, const Rect& inner) {
-  if (outer.isNull() || inner.isNull()) return false;
-  return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
-         inner.maxY() <= outer.maxY();
-}
-
 std::optional<Screen> screenShowing(const Rect& window, const std::vector<Screen>& screens,
                                     const std::optional<Screen>& main) {
   for (const Screen& s : screens) {
-    if (containsRect(s.frame, window)) return s;
+    if (s.frame.contains(window)) return s;
   }
   const double area = window.width() * window.height();
   std::optional<Screen> best;

@@ -14,13 +14,11 @@ namespace quintrel {
 // which its overlay draws in and match rectangles are kept in (origin at the bottom-left of
 // that screen). These turn one into another; on the first screen the last two coincide.
 
-// A window-server rectangle in global window space.
-Rect windowServerToGlobal(const Rect& windowServerRect, double firstScreenMaxY);
+// A window-server rectangle in global window space; `screens` in order, the first one the
+// origin of both (none: the origin is taken as the top of an empty desktop).
+Rect windowServerToGlobal(const Rect& windowServerRect, const std::vector<Screen>& screens);
 // A global rectangle relative to the screen's bottom-left corner.
 Rect globalToScreen(const Rect& global, const Screen& screen);
-
-// True when inner lies wholly inside outer (edges may touch).
-bool containsRect(const Rect& outer, const Rect& inner);
 
 // The screen showing a global rectangle (a window, an element): the first that holds it
 // whole, else the one holding the largest share of it (the earlier one on a tie), else the

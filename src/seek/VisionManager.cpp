@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "accessibility/AccessibilityElement.h"
 #include "keyboard/InputEvent.h"
@@ -327,13 +328,12 @@ void VisionManager::search(const std::string& text) {
 void VisionManager::searchAllScreens(const std::string& text) {
   std::vector<Screen> screens = env_.screens.screens();
   if (screens.empty()) return;
-  const double firstScreenMaxY = screens.front().frame.maxY();
   const std::optional<Screen> main = env_.screens.mainScreen();
   const SeekOptions options = env_.defaults.seekOptions().value();
   std::optional<Rect> frontWindow;
   if (env_.defaults.seekFrontmost().isNotOff()) {
     if (auto window = AccessibilityElement::focusedWindow(env_.accessibility)) {
-      frontWindow = windowServerToGlobal(window->frame(), firstScreenMaxY);
+      frontWindow = windowServerToGlobal(window->frame(), screens);
     }
   }
   // Accessibility text only once both recognition passes are in, so it never pushes out
@@ -347,10 +347,9 @@ void VisionManager::searchAllScreens(const std::string& text) {
   }
 
   // Left to right, and bottom to top among screens at the same x.
-  std::stable_sort(screens.begin(), screens.end(),
-                   [](const Screen& a, const Screen& b) { return a.frame.minY() < b.frame.minY(); });
-  std::stable_sort(screens.begin(), screens.end(),
-                   [](const Screen& a, const Screen& b) { return a.frame.minX() < b.frame.minX(); });
+  std::stable_sort(screens.begin(), screens.end(), [](const Screen& a, const Screen& b) {
+    return std::pair(a.frame.minX(), a.frame.minY()) < std::pair(b.frame.minX(), b.frame.minY());
+  });
 
   int before = 0;
   for (const Screen& screen : screens) {
@@ -376,10 +375,10 @@ void VisionManager::searchAllScreens(const std::string& text) {
     screenMatches_.push_back(entry);
 
     bool chosen = false;
-    if (frontWindow && containsRect(screen.frame, *frontWindow)) {
+    if (frontWindow && screen.frame.contains(*frontWindow)) {
       const Rect local = globalToScreen(*frontWindow, screen);
       for (std::size_t k = 0; k < matches.size(); ++k) {
-        if (!containsRect(local, matches[k].rect)) continue;
+        if (!local.contains(matches[k].rect)) continue;
         select(SelectedMatch{before + static_cast<int>(k), matches[k], entry, static_cast<int>(k)});
         showFeedback();
         chosen = true;
@@ -396,7 +395,6 @@ void VisionManager::searchAllScreens(const std::string& text) {
 void VisionManager::searchFrontWindow(const std::string& text) {
   const std::vector<Screen> screens = env_.screens.screens();
   const std::optional<Screen> main = env_.screens.mainScreen();
-  const double firstScreenMaxY = screens.empty() ? 0.0 : screens.front().frame.maxY();
   const SeekOptions options = env_.defaults.seekOptions().value();
   const std::optional<Rect> bar = barFrame();
 
@@ -404,10 +402,10 @@ void VisionManager::searchFrontWindow(const std::string& text) {
   // window pictured (the first filter's), else of the focused window, else the main screen.
   std::optional<Screen> screen;
   if (!frontWindowObservations_.empty()) {
-    screen = screenShowing(windowServerToGlobal(frontWindowObservations_.begin()->second.windowRect, firstScreenMaxY),
-                           screens, main);
+    const Rect& pictured = frontWindowObservations_.begin()->second.windowRect;
+    screen = screenShowing(windowServerToGlobal(pictured, screens), screens, main);
   } else if (auto window = AccessibilityElement::focusedWindow(env_.accessibility)) {
-    screen = screenShowing(windowServerToGlobal(window->frame(), firstScreenMaxY), screens, main);
+    screen = screenShowing(windowServerToGlobal(window->frame(), screens), screens, main);
   } else {
     screen = main;
   }
@@ -418,7 +416,7 @@ void VisionManager::searchFrontWindow(const std::string& text) {
   for (const auto& [filter, observation] : frontWindowObservations_) {
     // The window's corner, from the window server's space into the screen's.
     const Rect& w = observation.windowRect;
-    const Rect corner = globalToScreen(windowServerToGlobal(w, firstScreenMaxY), *screen);
+    const Rect corner = globalToScreen(windowServerToGlobal(w, screens), *screen);
     merge(matches, extractMatches(observation.observations, text, localBar, w, corner.origin));
   }
   if (!options.contains(SeekOptions::recognition) || frontWindowObservations_.size() == 2) {
