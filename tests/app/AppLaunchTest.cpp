@@ -88,12 +88,7 @@ TEST(AppLaunchTest, WindowSystemSlidesReachTheRecogniserThroughTheTap) {
     gesture.deviceId = 1;
     gesture.timestamp = sim.now();
     gesture.touches.push_back({{x, y}, phase, 500, 350, 1});
-    InputEvent event;
-    event.type = EventType::gesture;
-    gesture.event = event;
-    sim.gestureTouches.setCurrent(gesture);
-    sim.machine.eventTaps().deliver(event);
-    sim.gestureTouches.setCurrent(std::nullopt);
+    sim.gestureTouches.send(gesture, sim.machine.eventTaps(), {});
     sim.runUntilIdle();
   };
   slide(0.95f, 0.95f, TouchPhase::began);

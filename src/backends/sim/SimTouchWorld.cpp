@@ -76,14 +76,7 @@ void SimTouchWorld::sendFrame(std::size_t device, const std::vector<MTTouch>& co
 }
 
 void SimTouchWorld::sendGesture(WindowGestureEvent gesture) {
-  InputEvent event;
-  event.type = EventType::gesture;
-  event.x = pointerLocation_.x;
-  event.y = pointerLocation_.y;
-  gesture.event = event;
-  gestureTouches.setCurrent(std::move(gesture));
-  keyboard_.machine.eventTaps().deliver(event);
-  gestureTouches.setCurrent(std::nullopt);
+  gestureTouches.send(std::move(gesture), keyboard_.machine.eventTaps(), pointerLocation_);
 }
 
 void SimTouchWorld::movePointer(ScreenPoint to) {
