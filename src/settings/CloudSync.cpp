@@ -1,5 +1,7 @@
 #include "settings/CloudSync.h"
 
+#include <algorithm>
+
 #include "base/Precondition.h"
 #include "logging/DateFormatter.h"
 #include "settings/TwoButtonAlert.h"
@@ -139,40 +141,37 @@ void CloudSync::changesDetected(const CloudKeyValueChange& change) {
 }
 
 void CloudSync::processChanges(const CloudKeyValueChange& change) {
-  if (!change.changedKeys) return;
-  bool seen = false;
-  for (const std::string& key : *change.changedKeys) {
-    // The document is taken once however often the notice names it.
-    if (key != kConfigKey || seen) continue;
-    seen = true;
+  // The document is taken once however often the notice names it.
+  if (!change.changedKeys ||
+      std::find(change.changedKeys->begin(), change.changedKeys->end(), kConfigKey) ==
+          change.changedKeys->end()) {
+    return;
+  }
+  const auto text = store_.string(std::string(kConfigKey));
+  if (!text) return;
+  std::string error;
+  const auto config = Config::decode(*text, error);
+  if (!config) {
+    log_.warning("Ignoring the cloud configuration: " + error);
+    return;
+  }
+  log_.info("Incoming cloudConfigTimestamp: " + describe(config->timestamp));
 
-    const auto text = store_.string(key);
-    if (!text) continue;
-    std::string error;
-    const auto config = Config::decode(*text, error);
-    if (!config) {
-      log_.warning("Ignoring the cloud configuration: " + error);
-      continue;
-    }
-    log_.info("Incoming cloudConfigTimestamp: " + describe(config->timestamp));
-
-    const auto lastCloudSync = defaults_.lastCloudSync().value();
-    bool take = false;
-    if (!lastCloudSync) {
-      take = TwoButtonAlert::run(alerts_, "Existing iCloud Configuration",
-                                 "Do you want to import your existing iCloud configuration?",
-                                 "Yes", "No, upload my current configuration") ==
-             AlertChoice::first;
-    } else {
-      log_.info("lastCloudSync: " + describe(*lastCloudSync));
-      take = config->timestamp > *lastCloudSync;
-    }
-    if (take) {
-      apply(*config);
-    } else {
-      log_.info("overriding existing cloud config");
-      scheduleCloudUpload();
-    }
+  const auto lastCloudSync = defaults_.lastCloudSync().value();
+  bool take = false;
+  if (!lastCloudSync) {
+    take = TwoButtonAlert::run(alerts_, "Existing iCloud Configuration",
+                               "Do you want to import your existing iCloud configuration?", "Yes",
+                               "No, upload my current configuration") == AlertChoice::first;
+  } else {
+    log_.info("lastCloudSync: " + describe(*lastCloudSync));
+    take = config->timestamp > *lastCloudSync;
+  }
+  if (take) {
+    apply(*config);
+  } else {
+    log_.info("overriding existing cloud config");
+    scheduleCloudUpload();
   }
 }
 
