@@ -1,16 +1,26 @@
 # make run   installs what is missing, builds and runs the program's main job
 # make test  installs what is missing, builds and runs every test, then again under ASan+UBSan
+# make fuzz  builds the libFuzzer harnesses with clang and runs each for FUZZ_SECONDS, then the
+#            no-stuck-keys property test over STUCK_KEY_SEQUENCES sequences
 JOBS ?= 2
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+STUCK_KEY_SEQUENCES ?= 100000
+FUZZERS := $(filter-out CorpusRunner,$(basename $(notdir $(wildcard fuzz/*.cpp))))
 
-.PHONY: deps configure build run test test-fast test-asan bench clean
+.PHONY: deps configure build run test test-fast test-asan fuzz bench clean
 
 deps:
 	@scripts/install-deps
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINTREL_FUZZ=ON \
+	  -DQUINTREL_BUILD_BENCH=OFF
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUINTREL_SANITIZE=ON -DQUINTREL_BUILD_BENCH=OFF
@@ -33,8 +43,26 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 
 test: test-fast test-asan
 
+# Each harness grows its own corpus in $(FUZZ_BUILD)/corpus/<name> from the checked-in seeds in
+# fuzz/corpus/<name>; a crash is saved as $(FUZZ_BUILD)/crashes/<name>-crash-<hash>.
+fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt build
+	cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+	@mkdir -p $(FUZZ_BUILD)/crashes $(FUZZ_BUILD)/logs
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f; \
+	  if $(FUZZ_BUILD)/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 -print_final_stats=1 \
+	      -artifact_prefix=$(FUZZ_BUILD)/crashes/$$f- $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f \
+	      >$(FUZZ_BUILD)/logs/$$f.log 2>&1; then \
+	    echo "fuzz_$$f: $$(grep -h number_of_executed_units $(FUZZ_BUILD)/logs/$$f.log)"; \
+	  else \
+	    tail -n 40 $(FUZZ_BUILD)/logs/$$f.log; echo "fuzz_$$f failed (log: $(FUZZ_BUILD)/logs/$$f.log)"; exit 1; \
+	  fi; \
+	done
+	QUINTREL_STUCK_KEY_SEQUENCES=$(STUCK_KEY_SEQUENCES) $(BUILD)/tests/keyboard/quintrel_keyboard_tests \
+	  --gtest_filter='StuckKeys*' --gtest_brief=1
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || true; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

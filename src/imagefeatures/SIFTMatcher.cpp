@@ -43,26 +43,34 @@ std::optional<SIFTCorrespondence> SIFTMatcher::match(const SIFTDescriptor& descr
   const auto queue = root.search(descriptor.indexKey, descriptor, kNeighbourLeaves, 2);
   if (queue.size() != 2) return std::nullopt;
   const float best = queue[0].distance;
-  if (!(absoluteThreshold > best && best < relativeThreshold * queue[1].distance)) return std::nullopt;
+  // As in the exhaustive match, an exact duplicate is not a correspondence.
+  if (!(0 < best && absoluteThreshold > best && best < relativeThreshold * queue[1].distance)) {
+    return std::nullopt;
+  }
   return SIFTCorrespondence{descriptor, *queue[0].value, best};
 }
 
 std::optional<SIFTCorrespondence> SIFTMatcher::match(const SIFTDescriptor& descriptor, const std::vector<SIFTDescriptor>& target,
                                                      float absoluteThreshold, float relativeThreshold) const {
+  // The ratio test compares the nearest with the true runner-up, wherever in the list each
+  // comes; a runner-up seen only before the nearest would let any ratio pass when the nearest
+  // comes first.
   float best = kLargest;
-  float previous = kLargest;
+  float runnerUp = kLargest;
   const SIFTDescriptor* bestTarget = nullptr;
   for (const SIFTDescriptor& candidate : target) {
     QUINTREL_PRECONDITION(candidate.indexValue.count() == descriptor.indexValue.count(), "index values of different lengths");
     const float distance = std::sqrt(descriptor.indexValue.distanceSquared(candidate.indexValue));
     if (distance < best) {
-      previous = best;
+      runnerUp = best;
       best = distance;
       bestTarget = &candidate;
+    } else if (distance < runnerUp) {
+      runnerUp = distance;
     }
   }
   // A distance of 0 is the same descriptor, not a correspondence.
-  if (bestTarget == nullptr || !(0 < best && best < absoluteThreshold && best < relativeThreshold * previous)) {
+  if (bestTarget == nullptr || !(0 < best && best < absoluteThreshold && best < relativeThreshold * runnerUp)) {
     return std::nullopt;
   }
   logging_.debug([&] { return "Best Match Distance " + number(best); });

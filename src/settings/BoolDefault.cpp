@@ -25,6 +25,14 @@ void BoolDefault::importCodable(const CodableDefault& value) {
   store().setBool(key(), *value.boolValue);
 }
 
+void BoolDefault::reload() {
+  const bool old = value();
+  const bool stored = store().boolValue(key());
+  if (old == stored) return;
+  value_.store(stored, std::memory_order_relaxed);
+  didSet({stored, old});
+}
+
 std::string BoolDefault::valueText() const { return value() ? "true" : "false"; }
 
 std::string BoolDefault::setFromText(std::string_view text) {

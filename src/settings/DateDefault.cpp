@@ -57,6 +57,18 @@ void DateDefault::importCodable(const CodableDefault& value) {
   store().setDate(key(), value.dateValue);
 }
 
+void DateDefault::reload() {
+  const auto old = value();
+  auto stored = store().dateValue(key());
+  if (stored && !std::isfinite(stored->secondsSinceReferenceDate)) stored.reset();
+  if (old == stored) return;
+  seconds_.store(encode(stored), std::memory_order_relaxed);
+  DefaultUpdate update;
+  if (stored) update.value = *stored;
+  if (old) update.oldValue = *old;
+  didSet(std::move(update));
+}
+
 std::string DateDefault::valueText() const {
   const auto current = value();
   return current ? SettingText::formatDate(*current) : "nil";
@@ -64,7 +76,9 @@ std::string DateDefault::valueText() const {
 
 std::string DateDefault::setFromText(std::string_view text) {
   const auto parsed = SettingText::parseDate(text);
-  if (!parsed) return "expected an ISO 8601 date or seconds since 2001-01-01";
+  if (!parsed) {
+    return "expected an ISO 8601 date or seconds since 2001-01-01, in the years 1 to 9999";
+  }
   set(*parsed);
   return {};
 }

@@ -19,6 +19,7 @@ class DateDefault : public DefaultBase {
 
   CodableDefault codableValue() const override;
   void importCodable(const CodableDefault& value) override;
+  void reload() override;
   std::string valueText() const override;
   std::string setFromText(std::string_view text) override;
 

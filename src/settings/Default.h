@@ -25,6 +25,10 @@ class Default {
   // any set does). Returns an empty string, or the reason the text was refused, in which
   // case nothing changed.
   virtual std::string setFromText(std::string_view text) = 0;
+
+  // Reads the value again from the domain, where another process changed it, and announces
+  // the change when the cached value differs (as a set does, without writing the domain).
+  virtual void reload() = 0;
 };
 
 }  // namespace quintrel

@@ -88,6 +88,12 @@ Default* Defaults::find(std::string_view key) {
   return row ? &row->getter(*this) : nullptr;
 }
 
+void Defaults::reload(const std::vector<std::string>& keys) {
+  for (const auto& key : keys) {
+    if (Default* setting = find(key)) setting->reload();
+  }
+}
+
 std::vector<std::reference_wrapper<Default>> Defaults::synchronisedDefaults() {
   std::vector<std::reference_wrapper<Default>> result;
   for (const auto& key : context_.synchronisedKeys()) {

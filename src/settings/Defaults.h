@@ -171,6 +171,9 @@ class Defaults {
   std::vector<std::reference_wrapper<Default>> all();
   // A registry member or extra key by name; nullptr when unknown.
   Default* find(std::string_view key);
+  // Re-reads these keys from the domain after another process changed them, announcing
+  // each change (unknown keys are skipped).
+  void reload(const std::vector<std::string>& keys);
 
   SettingsContext& context() { return context_; }
   NotificationCenter& notifications() { return context_.notifications(); }

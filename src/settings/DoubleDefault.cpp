@@ -11,7 +11,7 @@ bool same(double a, double b) { return !(a < b || a > b); }
 }  // namespace
 
 DoubleDefault::DoubleDefault(SettingsContext& context, std::string key, double zeroReadsAs)
-    : DefaultBase(context, std::move(key)) {
+    : DefaultBase(context, std::move(key)), zeroReadsAs_(zeroReadsAs) {
   const double stored = store().doubleValue(this->key());
   value_.store(stored == 0.0 ? zeroReadsAs : stored, std::memory_order_relaxed);
 }
@@ -32,6 +32,15 @@ void DoubleDefault::importCodable(const CodableDefault& value) {
   if (!value.doubleValue || same(*value.doubleValue, this->value())) return;
   value_.store(*value.doubleValue, std::memory_order_relaxed);
   store().setDouble(key(), *value.doubleValue);
+}
+
+void DoubleDefault::reload() {
+  const double old = value();
+  const double stored = store().doubleValue(key());
+  const double now = stored == 0.0 ? zeroReadsAs_ : stored;
+  if (same(old, now)) return;
+  value_.store(now, std::memory_order_relaxed);
+  didSet({now, old});
 }
 
 std::string DoubleDefault::valueText() const { return SettingText::formatDouble(value()); }

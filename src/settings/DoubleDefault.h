@@ -18,10 +18,12 @@ class DoubleDefault : public DefaultBase {
 
   CodableDefault codableValue() const override;
   void importCodable(const CodableDefault& value) override;
+  void reload() override;
   std::string valueText() const override;
   std::string setFromText(std::string_view text) override;
 
  private:
+  const double zeroReadsAs_;
   std::atomic<double> value_;
 };
 

@@ -34,6 +34,15 @@ void FloatDefault::importCodable(const CodableDefault& value) {
   store().setFloat(key(), *value.floatValue);
 }
 
+void FloatDefault::reload() {
+  const float old = value();
+  const float stored = store().floatValue(key());
+  const float now = stored == 0.0f ? zeroReadsAs_ : stored;
+  if (same(old, now)) return;
+  value_.store(now, std::memory_order_relaxed);
+  didSet({now, old});
+}
+
 std::string FloatDefault::valueText() const { return SettingText::formatFloat(value()); }
 
 std::string FloatDefault::setFromText(std::string_view text) {

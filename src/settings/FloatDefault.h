@@ -20,6 +20,7 @@ class FloatDefault : public DefaultBase {
 
   CodableDefault codableValue() const override;
   void importCodable(const CodableDefault& value) override;
+  void reload() override;
   std::string valueText() const override;
   std::string setFromText(std::string_view text) override;
 

@@ -11,7 +11,7 @@ bool same(std::int64_t a, std::int64_t b) { return a == b; }
 }  // namespace
 
 IntDefault::IntDefault(SettingsContext& context, std::string key, std::int64_t zeroReadsAs)
-    : DefaultBase(context, std::move(key)) {
+    : DefaultBase(context, std::move(key)), zeroReadsAs_(zeroReadsAs) {
   const std::int64_t stored = store().integerValue(this->key());
   value_.store(stored == 0 ? zeroReadsAs : stored, std::memory_order_relaxed);
 }
@@ -32,6 +32,15 @@ void IntDefault::importCodable(const CodableDefault& value) {
   if (!value.intValue || same(*value.intValue, this->value())) return;
   value_.store(*value.intValue, std::memory_order_relaxed);
   store().setInteger(key(), *value.intValue);
+}
+
+void IntDefault::reload() {
+  const std::int64_t old = value();
+  const std::int64_t stored = store().integerValue(key());
+  const std::int64_t now = stored == 0 ? zeroReadsAs_ : stored;
+  if (same(old, now)) return;
+  value_.store(now, std::memory_order_relaxed);
+  didSet({now, old});
 }
 
 std::string IntDefault::valueText() const { return std::to_string(value()); }

@@ -18,10 +18,12 @@ class IntDefault : public DefaultBase {
 
   CodableDefault codableValue() const override;
   void importCodable(const CodableDefault& value) override;
+  void reload() override;
   std::string valueText() const override;
   std::string setFromText(std::string_view text) override;
 
  private:
+  const std::int64_t zeroReadsAs_;
   std::atomic<std::int64_t> value_;
 };
 

@@ -44,17 +44,29 @@ class IntEnumDefault : public DefaultBase {
     store().setInteger(key(), rawValue(resolved));
   }
 
+  void reload() override {
+    const T old = value();
+    const T now = resolve(store().integerValue(key()));
+    if (old == now) return;
+    value_.store(now, std::memory_order_relaxed);
+    didSet({rawValue(now), rawValue(old)});
+  }
+
   std::string valueText() const override { return enumName(value()); }
 
-  // A case name, or a raw integer (one that names no case gives the default).
+  // A case name, or the raw integer of a case.
   std::string setFromText(std::string_view text) override {
     if (const auto named = enumFromName<T>(text)) {
       set(*named);
       return {};
     }
     if (const auto raw = SettingText::parseInteger(text)) {
-      set(resolve(*raw));
-      return {};
+      if (const auto known = enumFromRaw<T>(*raw)) {
+        set(*known);
+        return {};
+      }
+      return std::to_string(*raw) + " names no case; expected one of " + caseList() +
+             " or the raw value of one";
     }
     return "expected one of " + caseList() + " or an integer";
   }

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "base/AtomicFile.h"
+#include "base/BoundedFile.h"
+#include "base/FileLock.h"
 #include "base/XdgPaths.h"
 #include "settings/SettingText.h"
 
@@ -100,63 +100,127 @@ std::string utcStamp() {
 
 JsonSettingsStore::JsonSettingsStore(Diagnostics diagnostics, std::filesystem::path path)
     : diagnostics_(std::move(diagnostics)), path_(std::move(path)) {
-  load();
+  std::lock_guard lock(mutex_);
+  FileLock fileLock(lockPath(), FileLock::Mode::shared);
+  refreshLocked();
+  changedElsewhere_.clear();
 }
 
 std::filesystem::path JsonSettingsStore::defaultPath() {
   return XdgPaths::configHome() / "quintrel" / "settings.json";
 }
 
+std::filesystem::path JsonSettingsStore::lockPath() const {
+  std::filesystem::path lock = path_;
+  lock += ".lock";
+  return lock;
+}
+
 void JsonSettingsStore::report(const std::string& line) const {
   if (diagnostics_) diagnostics_(line);
 }
 
-void JsonSettingsStore::load() {
-  std::error_code error;
-  if (!std::filesystem::exists(path_, error)) {
-    if (error) {
-      fileOffLimits_ = true;
-      report("settings: cannot look at " + path_.string() + ": " + error.message() +
-             "; changes are kept in memory only");
-    }
-    return;
-  }
-  if (!std::filesystem::is_regular_file(path_, error)) {
-    fileOffLimits_ = true;
-    report("settings: " + path_.string() +
-           " is not a regular file; starting from defaults, changes are kept in memory only");
-    return;
-  }
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    fileOffLimits_ = true;
-    report("settings: cannot read " + path_.string() + ": " + std::strerror(errno) +
-           "; starting from defaults, changes are kept in memory only");
-    return;
-  }
-  json document;
+std::variant<JsonSettingsStore::Document, std::string> JsonSettingsStore::parse(std::string_view text) {
+  json parsed;
   try {
-    document = json::parse(text.str());
+    parsed = json::parse(text);
   } catch (const json::parse_error& e) {
-    moveAside("not valid JSON, error near byte " + std::to_string(e.byte));
-    return;
+    return "not valid JSON, error near byte " + std::to_string(e.byte);
   }
-  if (!document.is_object()) {
-    moveAside("the document is a " + std::string(document.type_name()) + ", not an object");
-    return;
+  if (!parsed.is_object()) {
+    return "the document is a " + std::string(parsed.type_name()) + ", not an object";
   }
-  for (const auto& [key, entry] : document.items()) {
+  Document document;
+  for (const auto& [key, entry] : parsed.items()) {
     auto decoded = decode(entry);
     if (auto* value = std::get_if<SettingValue>(&decoded)) {
-      values_.emplace(key, std::move(*value));
+      document.values.emplace(key, std::move(*value));
     } else {
-      unreadable_.emplace(key, entry);
-      report("settings: " + path_.string() + ": ignoring " + SettingText::quote(key) + ": " +
-             std::get<std::string>(decoded) + " (kept in the file)");
+      document.unreadable.emplace(key, entry);
+      document.problems.emplace(key, std::get<std::string>(decoded));
     }
   }
+  return document;
+}
+
+std::string JsonSettingsStore::serialize(const Document& document) {
+  json out = json::object();
+  for (const auto& [key, entry] : document.unreadable) out[key] = entry;
+  for (const auto& [key, value] : document.values) out[key] = encode(value);
+  return out.dump(2) + "\n";
+}
+
+JsonSettingsStore::Read JsonSettingsStore::readLocked(Document& document, std::string& reason) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path_, error);
+  if (status.type() == std::filesystem::file_type::not_found) return Read::missing;
+  if (error) {
+    reason = "cannot look at " + path_.string() + ": " + error.message();
+    return Read::offLimits;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    reason = path_.string() + " is not a regular file";
+    return Read::offLimits;
+  }
+  std::string problem;
+  const auto text = readFileAtMost(path_, kMaxDocumentBytes, problem);
+  if (!text) {
+    if (problem.find("is larger than") != std::string::npos) {
+      reason = "the document is larger than " + describeSize(kMaxDocumentBytes);
+      return Read::corrupt;
+    }
+    reason = "cannot read " + problem;
+    return Read::offLimits;
+  }
+  auto parsed = parse(*text);
+  if (auto* why = std::get_if<std::string>(&parsed)) {
+    reason = *why;
+    return Read::corrupt;
+  }
+  document = std::move(std::get<Document>(parsed));
+  return Read::read;
+}
+
+bool JsonSettingsStore::refreshLocked() {
+  if (fileOffLimits_) return false;
+  Document document;
+  std::string reason;
+  switch (readLocked(document, reason)) {
+    case Read::missing:
+      // Removed elsewhere: the settings read as their defaults. While writes fail the file
+      // never held what is in memory, so memory stays.
+      if (!failing_) takeDocumentLocked({});
+      return true;
+    case Read::read:
+      for (const auto& [key, why] : document.problems) {
+        if (!unreadable_.count(key)) {
+          report("settings: " + path_.string() + ": ignoring " + SettingText::quote(key) + ": " + why +
+                 " (kept in the file)");
+        }
+      }
+      takeDocumentLocked(std::move(document));
+      return true;
+    case Read::corrupt:
+      moveAside(reason);
+      return !fileOffLimits_;
+    case Read::offLimits:
+      fileOffLimits_ = true;
+      report("settings: " + reason + "; starting from what is in memory, changes are kept in memory only");
+      return false;
+  }
+  return false;
+}
+
+void JsonSettingsStore::takeDocumentLocked(Document document) {
+  for (const auto& [key, value] : document.values) {
+    const auto mine = values_.find(key);
+    if (mine == values_.end() || !(mine->second == value)) changedElsewhere_.insert(key);
+  }
+  for (const auto& [key, value] : values_) {
+    if (!document.values.count(key)) changedElsewhere_.insert(key);
+  }
+  values_ = std::move(document.values);
+  unreadable_ = std::move(document.unreadable);
 }
 
 void JsonSettingsStore::moveAside(const std::string& reason) {
@@ -170,13 +234,14 @@ void JsonSettingsStore::moveAside(const std::string& reason) {
   std::filesystem::rename(path_, aside, error);
   if (error) {
     fileOffLimits_ = true;
-    report("settings: " + path_.string() + " is unusable (" + reason +
+    report("settings: " + path_.string() + " is corrupt (" + reason +
            ") and could not be moved to " + aside.string() + ": " + error.message() +
-           "; starting from defaults, changes are kept in memory only");
+           "; changes are kept in memory only");
     return;
   }
-  report("settings: " + path_.string() + " is unusable (" + reason + "); moved it to " +
-         aside.string() + " and started from defaults");
+  movedAside_ = aside;
+  report("settings: " + path_.string() + " is corrupt (" + reason + "); kept it as " +
+         aside.string() + " and went on without it");
 }
 
 std::optional<SettingValue> JsonSettingsStore::value(const std::string& key) const {
@@ -197,6 +262,9 @@ void JsonSettingsStore::setValue(const std::string& key, SettingValue value) {
     return;
   }
   std::lock_guard lock(mutex_);
+  FileLock fileLock(lockPath(), FileLock::Mode::exclusive);
+  refreshLocked();
+  changedElsewhere_.erase(key);
   unreadable_.erase(key);
   values_.insert_or_assign(key, std::move(value));
   save();
@@ -204,6 +272,9 @@ void JsonSettingsStore::setValue(const std::string& key, SettingValue value) {
 
 void JsonSettingsStore::remove(const std::string& key) {
   std::lock_guard lock(mutex_);
+  FileLock fileLock(lockPath(), FileLock::Mode::exclusive);
+  refreshLocked();
+  changedElsewhere_.erase(key);
   const bool had = values_.erase(key) + unreadable_.erase(key) > 0;
   if (had) save();
 }
@@ -213,9 +284,28 @@ std::vector<std::pair<std::string, SettingValue>> JsonSettingsStore::entries() c
   return {values_.begin(), values_.end()};
 }
 
+std::vector<std::string> JsonSettingsStore::reload() {
+  std::lock_guard lock(mutex_);
+  {
+    FileLock fileLock(lockPath(), FileLock::Mode::exclusive);
+    const auto asideBefore = movedAside_;
+    refreshLocked();
+    // A document that went bad was moved aside: what the program holds is written anew.
+    if (movedAside_ != asideBefore) save();
+  }
+  std::vector<std::string> changed(changedElsewhere_.begin(), changedElsewhere_.end());
+  changedElsewhere_.clear();
+  return changed;
+}
+
 bool JsonSettingsStore::persisted() const {
   std::lock_guard lock(mutex_);
   return persisted_;
+}
+
+std::optional<std::filesystem::path> JsonSettingsStore::movedAside() const {
+  std::lock_guard lock(mutex_);
+  return movedAside_;
 }
 
 void JsonSettingsStore::save() {
@@ -223,17 +313,14 @@ void JsonSettingsStore::save() {
     persisted_ = false;
     return;
   }
-  json document = json::object();
-  for (const auto& [key, entry] : unreadable_) document[key] = entry;
-  for (const auto& [key, value] : values_) document[key] = encode(value);
-
   std::string failure;
   std::error_code error;
-  std::filesystem::create_directories(path_.parent_path(), error);
+  const auto folder = path_.parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
   if (error) {
-    failure = "cannot create " + path_.parent_path().string() + ": " + error.message();
+    failure = "cannot create " + folder.string() + ": " + error.message();
   } else {
-    failure = writeFileAtomically(path_, document.dump(2) + "\n");
+    failure = writeFileAtomically(path_, serialize({values_, unreadable_, {}}));
   }
   if (failure.empty()) {
     failing_ = false;

@@ -41,6 +41,14 @@ class OptionSetDefault : public DefaultBase {
     store().setInteger(key(), resolved.rawValue);
   }
 
+  void reload() override {
+    const T old = value();
+    const T now = resolve(T{store().integerValue(key())});
+    if (old == now) return;
+    raw_.store(now.rawValue, std::memory_order_relaxed);
+    didSet({now.rawValue, old.rawValue});
+  }
+
   std::string valueText() const override { return optionSetDescription(value()); }
 
   // Member names joined by '|' or ',', or the raw integer.
@@ -49,14 +57,20 @@ class OptionSetDefault : public DefaultBase {
       set(*named);
       return {};
     }
-    if (const auto raw = SettingText::parseInteger(text)) {
-      set(T{*raw});
-      return {};
-    }
     std::string names;
+    std::int64_t known = 0;
     for (const auto& [name, bit] : OptionSetMembers<T>::members) {
       if (!names.empty()) names += ", ";
       names += name;
+      known |= bit;
+    }
+    if (const auto raw = SettingText::parseInteger(text)) {
+      if (*raw < 0 || (*raw & ~known) != 0) {
+        return std::to_string(*raw) + " holds bits no member has; expected member names (" + names +
+               ") joined by '|', or an integer from 0 to " + std::to_string(known);
+      }
+      set(T{*raw});
+      return {};
     }
     return "expected member names (" + names + ") joined by '|', or an integer";
   }

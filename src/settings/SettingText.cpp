@@ -133,9 +133,18 @@ std::optional<double> SettingText::parseDouble(std::string_view text) {
   return parseNumber<double>(text);
 }
 
+bool SettingText::isCalendarDate(Date date) {
+  // 0001-01-01T00:00:00Z and 10000-01-01T00:00:00Z, in seconds from 2001-01-01.
+  constexpr double kEarliest = -63113904000.0;
+  constexpr double kEnd = 252423993600.0;
+  return date.secondsSinceReferenceDate >= kEarliest && date.secondsSinceReferenceDate < kEnd;
+}
+
 std::optional<Date> SettingText::parseDate(std::string_view text) {
-  if (auto seconds = parseDouble(text)) return Date{*seconds};
-  return parseIso8601(text);
+  auto date = parseIso8601(text);
+  if (auto seconds = parseDouble(text)) date = Date{*seconds};
+  if (date && !isCalendarDate(*date)) return std::nullopt;
+  return date;
 }
 
 std::string SettingText::formatFloat(float value) { return formatNumber(value); }
@@ -145,7 +154,7 @@ std::string SettingText::formatDouble(double value) { return formatNumber(value)
 std::string SettingText::formatDate(Date date) {
   using namespace std::chrono;
   const double unix = date.unixSeconds();
-  if (!std::isfinite(unix)) return "?";
+  if (!isCalendarDate(date)) return "?";
   const double wholeSeconds = std::floor(unix);
   const auto milliseconds = static_cast<int>(std::lround((unix - wholeSeconds) * 1000.0));
   const auto total = static_cast<std::int64_t>(wholeSeconds) + (milliseconds == 1000 ? 1 : 0);

@@ -18,7 +18,9 @@ struct SettingText {
   static std::optional<double> parseDouble(std::string_view text);       // finite only
   // ISO 8601 ("2024-05-01", "2024-05-01T12:30:00Z", "...T12:30:00.250+02:00"; no zone means
   // UTC) or seconds since 2001-01-01 UTC.
+  // Dates from the year 1 to the year 9999 only; anything else is refused.
   static std::optional<Date> parseDate(std::string_view text);
+  static bool isCalendarDate(Date date);
 
   static std::string formatFloat(float value);    // shortest text that reads back the same
   static std::string formatDouble(double value);

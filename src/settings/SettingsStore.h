@@ -23,6 +23,9 @@ class SettingsStore {
   virtual void remove(const std::string& key) = 0;
   // Every stored key with its value, ordered by key.
   virtual std::vector<std::pair<std::string, SettingValue>> entries() const = 0;
+  // Takes in what another process wrote to the domain; answers the keys whose value changed.
+  // A domain only this process sees has nothing to take in.
+  virtual std::vector<std::string> reload() { return {}; }
 
   bool boolValue(const std::string& key) const { return get<bool>(key).value_or(false); }
   std::int64_t integerValue(const std::string& key) const {

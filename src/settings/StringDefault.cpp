@@ -40,6 +40,18 @@ void StringDefault::importCodable(const CodableDefault& value) {
   store().setString(key(), value.stringValue);
 }
 
+void StringDefault::reload() {
+  const auto old = value();
+  auto stored = store().stringValue(key());
+  if (old == stored) return;
+  value_.store(snapshotOf(stored));
+  stringChanged(stored, true);
+  DefaultUpdate update;
+  if (stored) update.value = std::move(*stored);
+  if (old) update.oldValue = *old;
+  didSet(std::move(update));
+}
+
 std::string StringDefault::valueText() const {
   const auto current = value();
   return current ? SettingText::quote(*current) : "nil";

@@ -174,6 +174,20 @@ TEST_F(MatcherTest, IndexedMatchNeedsTwoEntriesAndARelativeWinner) {
   EXPECT_TRUE(matcher.indexedCorrespondences({query}, {}, 100.0f, 1.0f).empty());
 }
 
+TEST_F(MatcherTest, RatioTestUsesTheRunnerUpAndDuplicatesNeverMatchInEitherMode) {
+  const SIFTDescriptor query = makeDescriptor(0, 0, {});
+  // The nearest comes first: its runner-up (2) still counts, so 1 < 0.4 x 2 fails.
+  const std::vector<SIFTDescriptor> nearestFirst = {atDistance(1), atDistance(2)};
+  EXPECT_FALSE(matcher.match(query, nearestFirst, 10.0f, 0.4f));
+  EXPECT_TRUE(matcher.match(query, nearestFirst, 10.0f, 0.6f));
+  EXPECT_FALSE(matcher.match(query, {atDistance(1), atDistance(9), atDistance(2)}, 10.0f, 0.4f));
+
+  // An image against itself: no correspondence, exhaustive or through the index.
+  const auto sets = twins(12);
+  EXPECT_TRUE(matcher.correspondences(sets.source, sets.source, 1000.0f, 1.0f).empty());
+  EXPECT_TRUE(matcher.indexedCorrespondences(sets.source, sets.source, 1000.0f, 1.0f).empty());
+}
+
 TEST_F(MatcherTest, GeometryNeedsSevenMatchesAndUsesTheFirstEighty) {
   const auto six = twins(6);
   EXPECT_EQ(matcher.matchGeometry(six.source, six.target, 0.5f, 0.8f), 0.0f);

@@ -1,6 +1,7 @@
 #include "FilterTool.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,8 @@ TEST_F(FilterToolTest, RejectsBadArgumentsAndUnreadableInputWithOneLineAndStatus
       {path("missing.png"), path("b.png"), "--filter", "basic"},
       {path("text.png"), path("b.png"), "--filter", "basic"},
       {path("empty.png"), path("b.png"), "--filter", "image"},
+      {folder.path().string(), path("b.png"), "--filter", "basic"},  // a directory as input
+      {"/dev/zero", path("b.png"), "--filter", "basic"},              // input without an end
   };
   for (const auto& args : cases) {
     EXPECT_EQ(run(args), 2) << ::testing::PrintToString(args);
@@ -62,6 +65,39 @@ TEST_F(FilterToolTest, WritesTheFilteredPicture) {
   EXPECT_EQ(std::get<BgraImage>(PngCodec::read(path("half.png"))).width(), 2);
 
   EXPECT_EQ(run({path("in.png"), path("no/such/dir/out.png"), "--filter", "basic"}), 1);
+}
+
+TEST_F(FilterToolTest, WritesThroughALinkAndRefusesOutputsThatAreNotFiles) {
+  ASSERT_EQ(PngCodec::write(path("in.png"), BgraImage(4, 2, Bgra{250, 64, 200, 255})), "");
+  fs::create_directory(path("kept"));
+  fs::create_symlink("kept/target.png", path("link.png"));
+  ASSERT_EQ(run({path("in.png"), path("link.png"), "--filter", "basic"}), 0) << err.str();
+  EXPECT_TRUE(fs::is_symlink(path("link.png")));
+  EXPECT_TRUE(std::holds_alternative<BgraImage>(PngCodec::read(path("kept/target.png"))));
+
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  for (const std::string& output : {path("pipe"), path("kept"), std::string("/dev/null")}) {
+    EXPECT_EQ(run({path("in.png"), output, "--filter", "basic"}), 1) << output;
+    EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
+  }
+  EXPECT_EQ(fs::status(path("pipe")).type(), fs::file_type::fifo);
+  EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+}
+
+// Two palette entries, indexes 0, 1, 200 and 255: the indexes past the palette read as opaque
+// black, the same on every run, never as whatever memory held.
+TEST_F(FilterToolTest, PaletteIndexesPastThePaletteReadAsBlack) {
+  const char* data = std::getenv("QUINTREL_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string file = std::string(data) + "/../../fuzz/corpus/image/palette-short.png";
+  auto decoded = PngCodec::read(file);
+  ASSERT_TRUE(std::holds_alternative<BgraImage>(decoded)) << std::get<std::string>(decoded);
+  const BgraImage& image = std::get<BgraImage>(decoded);
+  ASSERT_EQ(image.width(), 4);
+  EXPECT_EQ(image.at(0, 0), (Bgra{0, 0, 255, 128}));  // red, with the palette's own alpha
+  EXPECT_EQ(image.at(1, 0), (Bgra{0, 255, 0, 255}));
+  EXPECT_EQ(image.at(2, 0), (Bgra{0, 0, 0, 255}));
+  EXPECT_EQ(image.at(3, 1), (Bgra{0, 0, 0, 255}));
 }
 
 // A real screenshot of an X desktop with a terminal and a clock, run through all three chains.

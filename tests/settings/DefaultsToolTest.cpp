@@ -76,7 +76,6 @@ TEST_F(DefaultsToolTest, WritesAreParsedByTheKeysClassAndReadBack) {
       {"physicalKeycode", "0", "57"},
       {"physicalKeycode", "36", "36"},
       {"statusIcon", "hyperIcon", "hyperIcon"},
-      {"statusIcon", "7", "productIcon"},
       {"pasteRemap", "3", "both"},
       {"keyRemap", "on", "userEnabled"},
       {"keyRemap", "2", "userDisabled"},
@@ -125,6 +124,12 @@ TEST_F(DefaultsToolTest, RefusedCommandsExitTwoAndLeaveTheFileByteIdentical) {
       {"write", "quickPressTimeout", "nan"},
       {"write", "doubleShiftTime", "inf"},
       {"write", "statusIcon", "bigIcon"},
+      {"write", "statusIcon", "7"},
+      {"write", "pasteRemap", "99"},
+      {"write", "seekOptions", "-1"},
+      {"write", "seekOptions", "8"},
+      {"write", "lastCloudSync", "1e300"},
+      {"write", "lastCloudSync", "10000-01-01"},
       {"write", "seekOptions", "recognition|speech"},
       {"write", "lastCloudSync", "2024-02-30"},
       {"write", "lastCloudSync", "yesterday"},
@@ -153,13 +158,16 @@ TEST_F(DefaultsToolTest, RefusedCommandsExitTwoAndLeaveTheFileByteIdentical) {
   EXPECT_NE(err.str().find("productIcon, hyperIcon"), std::string::npos) << err.str();
   tool({"write", "noSuchKey", "1"});
   EXPECT_NE(err.str().find("noSuchKey"), std::string::npos) << err.str();
+  tool({"write", "pasteRemap", "99"});
+  EXPECT_NE(err.str().find("99 names no case"), std::string::npos) << err.str();
 }
 
-TEST_F(DefaultsToolTest, CorruptStoreIsReportedAndKeptAside) {
+TEST_F(DefaultsToolTest, CorruptStoreIsReportedKeptAsideAndReadFails) {
   std::ofstream(store) << "{ not json";
-  ASSERT_EQ(tool({"read", "physicalKeycode"}), 0);
+  ASSERT_EQ(tool({"read", "physicalKeycode"}), DefaultsTool::kWriteFailed);
   EXPECT_EQ(out.str(), "57\n");
-  EXPECT_NE(err.str().find("settings.json.corrupt-"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("is corrupt"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("kept as " + store.string() + ".corrupt-"), std::string::npos) << err.str();
   ASSERT_EQ(tool({"write", "physicalKeycode", "40"}), 0);
   int aside = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -172,12 +180,22 @@ TEST_F(DefaultsToolTest, CorruptStoreIsReportedAndKeptAside) {
 }
 
 TEST_F(DefaultsToolTest, UnwritableStoreIsAFailureNotASuccess) {
-  std::ofstream(dir / "blocked") << "a file, not a directory";
+  // A read-only document is refused and stays as it was.
+  ASSERT_EQ(tool({"write", "physicalKeycode", "36"}), 0);
+  const std::string before = readFile(store);
+  fs::permissions(store, fs::perms(0444));
+  EXPECT_EQ(tool({"write", "launchOnLogin", "true"}), DefaultsTool::kWriteFailed);
+  EXPECT_NE(err.str().find("read-only"), std::string::npos) << err.str();
+  EXPECT_EQ(readFile(store), before);
+  EXPECT_EQ(fs::status(store).permissions(), fs::perms(0444));
+
+  // A folder named by the user must exist; nothing is made for it.
   out.str("");
   err.str("");
-  DefaultsTool blocked(out, err, (dir / "blocked" / "settings.json").string());
-  EXPECT_EQ(blocked.run({"write", "launchOnLogin", "true"}), DefaultsTool::kWriteFailed);
-  EXPECT_NE(err.str().find("kept in memory"), std::string::npos) << err.str();
+  DefaultsTool missing(out, err, (dir / "missing" / "deeper" / "settings.json").string());
+  EXPECT_EQ(missing.run({"write", "launchOnLogin", "true"}), DefaultsTool::kUsageError);
+  EXPECT_NE(err.str().find("does not exist"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 TEST_F(DefaultsToolTest, BuiltBinaryReportsStatusAndHonoursTheEnvironment) {
@@ -193,6 +211,16 @@ TEST_F(DefaultsToolTest, BuiltBinaryReportsStatusAndHonoursTheEnvironment) {
   EXPECT_TRUE(fs::exists(store));
   EXPECT_EQ(run("write physicalKeycode zero"), 2);
   EXPECT_EQ(run("read"), 0);
+
+  // A full output is a failure, not a success.
+  const auto status = [](const std::string& command) {
+    const int result = std::system(command.c_str());
+    return WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  };
+  EXPECT_EQ(status("'" + binary + "' --store '" + store.string() + "' keys >/dev/full 2>/dev/null"), 1);
+  // A bare file name is the current folder's file.
+  EXPECT_EQ(status("cd '" + dir.string() + "' && '" + binary + "' --store s.json write physicalKeycode 36 >/dev/null 2>&1"), 0);
+  EXPECT_NE(readFile(dir / "s.json").find("36"), std::string::npos);
 }
 
 }  // namespace

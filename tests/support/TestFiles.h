@@ -40,4 +40,9 @@ inline std::string readFile(const std::filesystem::path& path) {
   return contents.str();
 }
 
+// Replaces a file's bytes (a test fixture; not atomic).
+inline void writeFile(const std::filesystem::path& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+}
+
 }  // namespace quintrel::testing

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ inline void expectTracesReplayAsRecorded(const std::filesystem::path& folder) {
     ASSERT_TRUE(commands) << error;
     std::string output;
     for (const auto& line : TraceReplay::run(*commands)) output += line + "\n";
+    // Run line by line, as the tool does, it prints the same.
+    std::ifstream again(trace);
+    std::ostringstream streamed;
+    ASSERT_TRUE(TraceReplay::stream(again, streamed, error)) << error;
+    EXPECT_EQ(streamed.str(), output) << "streamed line by line";
     std::filesystem::path expected = trace;
     expected.replace_extension(".expected");
     if (update) {

@@ -38,7 +38,9 @@ options:
                      $XDG_CONFIG_HOME/quintrel/settings.json
   -h, --help         show this help
 
-exit status: 0 done, 1 a change could not be written, 2 usage error (nothing changed)
+exit status: 0 done; 1 a change could not be written, the output could not be written,
+or the document was corrupt (it is moved aside and kept, and read shows the defaults);
+2 usage error (nothing changed)
 )";
 
 std::string typeName(const SettingValue& value) {
@@ -116,6 +118,15 @@ int DefaultsTool::run(const std::vector<std::string>& arguments) {
     }
   }
   if (storePath && storePath->empty()) return fail("--store needs a path");
+  if (storePath) {
+    // A document the user names lives in a folder that exists; only the default folder is
+    // made on first use.
+    const auto folder = std::filesystem::path(*storePath).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+      return fail("the folder of " + *storePath + " does not exist");
+    }
+  }
   if (words.empty()) return fail("missing command: keys, read, write or delete (see --help)");
 
   const std::string& command = words[0];
@@ -162,6 +173,21 @@ int DefaultsTool::run(const std::vector<std::string>& arguments) {
       storePath ? std::filesystem::path(*storePath) : JsonSettingsStore::defaultPath());
   NotificationCenter center;
   Defaults defaults(center, store);
+  // A corrupt document was moved aside and the values shown would be defaults, not the user's.
+  const bool showsCorrupt = store.movedAside() && (command == "keys" || command == "read");
+  const auto finishOutput = [&](int status) {
+    out_.flush();
+    if (!out_) {
+      err_ << "quintrel-defaults: cannot write the output\n";
+      return kWriteFailed;
+    }
+    if (showsCorrupt) {
+      err_ << "quintrel-defaults: the settings document is corrupt; it is kept as "
+           << store.movedAside()->string() << " and the values shown are the defaults\n";
+      return kWriteFailed;
+    }
+    return status;
+  };
 
   if (command == "keys") {
     std::vector<std::vector<std::string>> rows = {{"KEY", "CLASS", "DEFAULT", "VALUE"}};
@@ -175,12 +201,12 @@ int DefaultsTool::run(const std::vector<std::string>& arguments) {
     addRows(Defaults::descriptions());
     addRows(Defaults::extraDescriptions());
     printTable(out_, rows);
-    return 0;
+    return finishOutput(0);
   }
   if (command == "read") {
     if (operands == 1) {
       out_ << defaults.find(words[1])->valueText() << '\n';
-      return 0;
+      return finishOutput(0);
     }
     std::vector<std::vector<std::string>> rows;
     for (const auto& [key, value] : store.entries()) {
@@ -191,7 +217,7 @@ int DefaultsTool::run(const std::vector<std::string>& arguments) {
       rows.push_back({plain ? key : SettingText::quote(key), typeName(value), valueText(value)});
     }
     printTable(out_, rows);
-    return 0;
+    return finishOutput(0);
   }
   if (command == "write") {
     defaults.find(words[1])->setFromText(words[2]);

@@ -12,8 +12,9 @@ namespace quintrel {
 //   quintrel-defaults [--store PATH] keys | read [KEY] | write KEY VALUE | delete KEY
 //
 // Exit status 0 on success, 2 for a usage error (unknown key, missing argument, a value that
-// does not parse for the key's class) with the store untouched, 1 when a change could not be
-// written to the file.
+// does not parse for the key's class or is out of its range, a --store folder that does not
+// exist) with the store untouched, 1 when a change or the output could not be written, or
+// when keys or read met a corrupt document (moved aside and kept; the defaults are shown).
 class DefaultsTool {
  public:
   // `storeFromEnvironment` is $QUINTREL_SETTINGS, if set; --store wins over it.

@@ -22,6 +22,7 @@ namespace {
 using namespace quintrel;
 
 constexpr int kBadInput = 2;
+constexpr int kOutputFailed = 1;
 
 // The console destination writes to standard error itself; nothing goes to a system log.
 class QuietSystemLog : public SystemLog {
@@ -41,21 +42,34 @@ void printUsage(std::FILE* out) {
                "        (x, y, sigma in image pixels; theta in radians, 0 with --no-orientation).\n"
                "match   prints the correspondences from SOURCE to TARGET (source x y, target x y,\n"
                "        distance), then the matchGeometry score of the two images.\n"
-               "        A correspondence needs distance < A and distance < R x the runner-up.\n"
+               "        A correspondence needs 0 < distance < A and distance < R x the runner-up\n"
+               "        (the second nearest target; an identical descriptor is no match).\n"
                "        Exhaustive matching measures distances on features / 255 (0 ... ~1.4);\n"
                "        --indexed searches a descriptor index and measures them on the raw\n"
-               "        0 ... 255 features, so A scales accordingly. The score always uses\n"
+               "        0 ... 255 features, so A scales accordingly; its runner-up is the nearest\n"
+               "        the index search met before the best. The score always uses\n"
                "        exhaustive matching.\n"
                "\n"
                "--verbose (-v) writes the library's progress lines to standard error.\n"
                "Images are PNG or JPEG, at least %dx%d pixels (%d octaves).\n"
-               "Exit status: 0 done, 2 bad arguments or an unusable image.\n",
+               "Exit status: 0 done, 1 the output could not be written, 2 bad arguments or an\n"
+               "unusable image.\n",
                side, side, kOctaves);
 }
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "quintrel-features: %s\n", message.c_str());
   return kBadInput;
+}
+
+// The result is only delivered once standard output took all of it (a full disk, a closed
+// pipe).
+int finishOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "quintrel-features: cannot write the output: %s\n", std::strerror(errno));
+    return kOutputFailed;
+  }
+  return 0;
 }
 
 std::optional<BGRAImage> loadUsable(const std::string& path, std::string& error) {
@@ -118,7 +132,7 @@ int detect(const std::vector<std::string>& args, Logging& logging) {
     for (const int f : d.features.components) std::printf(" %d", f);
     std::printf("\n");
   }
-  return 0;
+  return finishOutput();
 }
 
 int match(const std::vector<std::string>& args, Logging& logging) {
@@ -163,7 +177,7 @@ int match(const std::vector<std::string>& args, Logging& logging) {
   }
   const float score = matcher.matchGeometry(sourceDescriptors, targetDescriptors, *absolute, *relative);
   std::printf("matchGeometry %.4f\n", static_cast<double>(score));
-  return 0;
+  return finishOutput();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // pipelines on the simulated machine and prints what the machine observed.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -14,7 +15,9 @@ void usage(std::FILE* out) {
   std::fprintf(out,
                "usage: quintrel-replay [TRACE]\n"
                "Reads the trace from TRACE, or from standard input when TRACE is absent or "
-               "\"-\".\nExit status: 0 on success, 2 for a bad command line or trace.\n\n%s",
+               "\"-\".\nCommands run as their lines arrive. Exit status: 0 on success, 1 when the output cannot\n"
+               "be written, 2 for a bad command line or trace (what ran before the bad line is\n"
+               "printed).\n\n%s",
                quintrel::TraceReplay::kTraceFormat);
 }
 
@@ -38,6 +41,11 @@ int main(int argc, char** argv) {
   std::istream* input = &std::cin;
   const std::string name = path == "-" ? "<stdin>" : path;
   if (path != "-") {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+      std::fprintf(stderr, "quintrel-replay: %s is a directory, not a trace\n", path.c_str());
+      return 2;
+    }
     file.open(path);
     if (!file) {
       std::fprintf(stderr, "quintrel-replay: cannot open %s\n", path.c_str());
@@ -47,14 +55,15 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  const auto commands = quintrel::TraceReplay::parse(*input, error);
-  if (!commands) {
+  const bool ok = quintrel::TraceReplay::stream(*input, std::cout, error);
+  std::cout.flush();
+  if (!std::cout) {
+    std::fprintf(stderr, "quintrel-replay: cannot write the output\n");
+    return 1;
+  }
+  if (!ok) {
     std::fprintf(stderr, "quintrel-replay: %s:%s\n", name.c_str(), error.c_str());
     return 2;
-  }
-  for (const auto& line : quintrel::TraceReplay::run(*commands)) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
   }
   return 0;
 }

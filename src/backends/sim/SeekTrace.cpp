@@ -14,6 +14,9 @@
 namespace quintrel {
 namespace {
 
+constexpr std::size_t kMaxTypedBytes = 1024;
+
+
 std::optional<double> parseNumber(const std::string& text) {
   if (text.empty()) return std::nullopt;
   errno = 0;
@@ -133,6 +136,11 @@ std::string parseCommand(const std::vector<std::string>& w, const std::string& r
     c.kind = Kind::type;
     c.text = after(rest, 0);
     if (c.text.empty()) return "type needs text";
+    // Each character re-runs the search over the whole text; a longer text is no entry a
+    // person types, only a long wait.
+    if (c.text.size() > kMaxTypedBytes) {
+      return "type text is longer than " + std::to_string(kMaxTypedBytes) + " bytes";
+    }
   } else if (verb == "press" || verb == "hold") {
     c.kind = verb == "press" ? Kind::press : Kind::hold;
     std::size_t from = 1;

@@ -10,6 +10,7 @@
 #include "backends/sim/SeekTrace.h"
 #include "backends/sim/TouchTrace.h"
 #include "backends/sim/TraceReplayWorld.h"
+#include "base/BoundedFile.h"
 #include "settings/MemorySettingsStore.h"
 
 namespace quintrel {
@@ -33,6 +34,8 @@ const char* const TraceReplay::kTraceFormat = R"(Trace format: one command per l
                          ("presetsUpdated", "updateEventMask", "frontmostAppToggle true")
   remap                  re-apply the driver remapping from the settings, as the preferences
                          do after a keyboard setting changes
+  wake                   the machine wakes from sleep: the program applies the driver
+                         remapping again and restarts the key listener
 Touch (trackpads and the window system's touches):
   device KIND [WIDTHxHEIGHT]
                          connect a pointing device: magicTrackpad, magicTrackpad2,
@@ -129,6 +132,8 @@ Output, one line per observation, prefixed by the virtual time in seconds:
 namespace {
 
 constexpr double kDefaultTapSeconds = 0.05;
+// One command advances virtual time by a day at most; longer would only spin the timers.
+constexpr double kMaxSeconds = 86400.0;
 
 std::optional<std::uint64_t> parseUnsigned(const std::string& text) {
   if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
@@ -154,7 +159,8 @@ std::optional<double> parseSeconds(const std::string& text) {
   errno = 0;
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value) || value < 0) {
+  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value) || value < 0 ||
+      value > kMaxSeconds) {
     return std::nullopt;
   }
   return value;
@@ -168,29 +174,33 @@ std::optional<std::uint32_t> parseUsage(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream& input,
-                                                                    std::string& error) {
-  // Values are checked by a scratch registry, so a bad one is found before anything runs.
-  NotificationCenter scratchCenter;
-  MemorySettingsStore scratchStore;
-  Defaults scratch(scratchCenter, scratchStore);
+struct TraceReplay::Reader::Scratch {
+  NotificationCenter center;
+  MemorySettingsStore store;
+  Defaults defaults{center, store};
+  std::vector<std::unique_ptr<TraceFamilyParser>> families = familyParsers();
+};
 
-  auto families = familyParsers();
-  std::vector<Command> commands;
-  std::string text;
-  int lineNumber = 0;
+TraceReplay::Reader::Reader() : scratch_(std::make_unique<Scratch>()) {}
+TraceReplay::Reader::~Reader() = default;
+
+bool TraceReplay::Reader::parseLine(std::string text, std::optional<Command>& command, std::string& error) {
+  Defaults& scratch = scratch_->defaults;
+  auto& families = scratch_->families;
+  const int lineNumber = ++lineNumber_;
+  command.reset();
   auto fail = [&](const std::string& what) {
     error = std::to_string(lineNumber) + ": " + what;
-    return std::nullopt;
+    return false;
   };
+  if (text.size() > kMaxLineBytes) return fail("line longer than " + describeSize(kMaxLineBytes));
 
-  while (std::getline(input, text)) {
-    ++lineNumber;
+  {
     if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
     std::istringstream words(text);
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty()) continue;
+    if (w.empty()) return true;
 
     Command c;
     c.line = lineNumber;
@@ -261,7 +271,7 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
       c.seconds = kDefaultTapSeconds;
       if (w.size() == 3) {
         auto seconds = parseSeconds(w[2]);
-        if (!seconds) return fail("bad duration \"" + w[2] + "\"");
+        if (!seconds) return fail("bad duration \"" + w[2] + "\" (seconds from 0 to 86400)");
         c.seconds = *seconds;
       }
     } else if (verb == "click") {
@@ -283,7 +293,7 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
     } else if (verb == "wait") {
       if (w.size() != 2) return fail("wait needs a number of seconds");
       auto seconds = parseSeconds(w[1]);
-      if (!seconds) return fail("bad duration \"" + w[1] + "\"");
+      if (!seconds) return fail("bad duration \"" + w[1] + "\" (seconds from 0 to 86400)");
       c.kind = Command::Kind::wait;
       c.seconds = *seconds;
     } else if (verb == "post") {
@@ -297,6 +307,9 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
     } else if (verb == "remap") {
       if (w.size() != 1) return fail("remap takes no arguments");
       c.kind = Command::Kind::remap;
+    } else if (verb == "wake") {
+      if (w.size() != 1) return fail("wake takes no arguments");
+      c.kind = Command::Kind::wake;
     } else {
       TraceFamilyParser* family = nullptr;
       for (auto& parser : families) {
@@ -308,7 +321,22 @@ std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream
       c.action = family->parse(w, std::string_view(text).substr(text.find(verb) + verb.size()), why);
       if (!c.action) return fail(why);
     }
-    commands.push_back(std::move(c));
+    command = std::move(c);
+  }
+  return true;
+}
+
+std::optional<std::vector<TraceReplay::Command>> TraceReplay::parse(std::istream& input,
+                                                                    std::string& error) {
+  Reader reader;
+  std::vector<Command> commands;
+  std::string text;
+  bool tooLong = false;
+  while (readLineAtMost(input, text, kMaxLineBytes, tooLong)) {
+    if (tooLong) text.resize(kMaxLineBytes + 1);
+    std::optional<Command> command;
+    if (!reader.parseLine(std::move(text), command, error)) return std::nullopt;
+    if (command) commands.push_back(std::move(*command));
   }
   return commands;
 }
@@ -320,62 +348,100 @@ std::vector<std::unique_ptr<TraceFamilyParser>> TraceReplay::familyParsers() {
   return parsers;
 }
 
-std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) {
-  auto world = std::make_unique<TraceReplayWorld>();
+TraceReplay::Runner::Runner() : world_(std::make_unique<TraceReplayWorld>()) {}
+TraceReplay::Runner::~Runner() = default;
+
+void TraceReplay::Runner::run(const Command& c) {
+  TraceReplayWorld* world = world_.get();
   SimKeyboardWorld* m = &world->keyboard;
   using Kind = Command::Kind;
-  for (const Command& c : commands) {
-    const bool beforeStart = c.kind == Kind::set || c.kind == Kind::layout ||
-                             (c.kind == Kind::family && c.action->runsBeforeStart());
-    if (!world->started() && !beforeStart) world->start();
-    world->beginCommand();
-    switch (c.kind) {
-      case Kind::set:
-        // Checked while parsing.
-        m->defaults.find(c.key)->setFromText(c.value);
-        break;
-      case Kind::layout:
-        m->machine.inputSource().select(c.key);
-        break;
-      case Kind::keyboard:
-        m->machine.connectKeyboard(c.vendor, c.product, c.location);
-        break;
-      case Kind::down:
-        m->machine.keyDown(c.usage, c.page);
-        break;
-      case Kind::up:
-        m->machine.keyUp(c.usage, c.page);
-        break;
-      case Kind::tap:
-        m->machine.keyDown(c.usage, c.page);
-        m->runtime.advance(Duration(c.seconds));
-        m->machine.keyUp(c.usage, c.page);
-        break;
-      case Kind::click:
-        if (!c.buttonDown || *c.buttonDown) m->machine.mouseButton(c.button, true);
-        if (!c.buttonDown || !*c.buttonDown) m->machine.mouseButton(c.button, false);
-        break;
-      case Kind::wait:
-        m->runtime.advance(Duration(c.seconds));
-        break;
-      case Kind::remap:
-        m->pipeline().keyRemap().applyKeyRemaps();
-        break;
-      case Kind::post:
-        if (c.postObject) {
-          m->runtime.notifications().post(c.key, *c.postObject);
-        } else {
-          m->runtime.notifications().post(c.key);
-        }
-        break;
-      case Kind::family:
-        c.action->run(*world);
-        break;
-    }
-    world->settle();
+  const bool beforeStart = c.kind == Kind::set || c.kind == Kind::layout ||
+                           (c.kind == Kind::family && c.action->runsBeforeStart());
+  if (!world->started() && !beforeStart) world->start();
+  world->beginCommand();
+  switch (c.kind) {
+    case Kind::set:
+      // Checked while parsing.
+      m->defaults.find(c.key)->setFromText(c.value);
+      break;
+    case Kind::layout:
+      m->machine.inputSource().select(c.key);
+      break;
+    case Kind::keyboard:
+      m->machine.connectKeyboard(c.vendor, c.product, c.location);
+      break;
+    case Kind::down:
+      m->machine.keyDown(c.usage, c.page);
+      break;
+    case Kind::up:
+      m->machine.keyUp(c.usage, c.page);
+      break;
+    case Kind::tap:
+      m->machine.keyDown(c.usage, c.page);
+      m->runtime.advance(Duration(c.seconds));
+      m->machine.keyUp(c.usage, c.page);
+      break;
+    case Kind::click:
+      if (!c.buttonDown || *c.buttonDown) m->machine.mouseButton(c.button, true);
+      if (!c.buttonDown || !*c.buttonDown) m->machine.mouseButton(c.button, false);
+      break;
+    case Kind::wait:
+      m->runtime.advance(Duration(c.seconds));
+      break;
+    case Kind::remap:
+      m->pipeline().keyRemap().applyKeyRemaps();
+      break;
+    case Kind::wake:
+      m->pipeline().keyRemap().applyKeyRemaps();
+      m->pipeline().keyboardHID().refreshListening(true);
+      break;
+    case Kind::post:
+      if (c.postObject) {
+        m->runtime.notifications().post(c.key, *c.postObject);
+      } else {
+        m->runtime.notifications().post(c.key);
+      }
+      break;
+    case Kind::family:
+      c.action->run(*world);
+      break;
   }
-  if (!world->started()) world->start();
-  return world->transcript();
+  world->settle();
+}
+
+std::vector<std::string> TraceReplay::Runner::takeObservations() {
+  if (!world_->started()) world_->start();
+  return world_->takeTranscript();
+}
+
+std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) {
+  Runner runner;
+  for (const Command& c : commands) runner.run(c);
+  return runner.takeObservations();
+}
+
+bool TraceReplay::stream(std::istream& input, std::ostream& output, std::string& error) {
+  Reader reader;
+  Runner runner;
+  std::string text;
+  bool tooLong = false;
+  const auto print = [&] {
+    for (const auto& line : runner.takeObservations()) output << line << '\n';
+  };
+  while (readLineAtMost(input, text, kMaxLineBytes, tooLong)) {
+    if (tooLong) text.resize(kMaxLineBytes + 1);
+    std::optional<Command> command;
+    if (!reader.parseLine(std::move(text), command, error)) {
+      print();
+      return false;
+    }
+    if (command) {
+      runner.run(*command);
+      print();
+    }
+  }
+  print();
+  return true;
 }
 
 }  // namespace quintrel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@ class TraceReplay {
   static const char* const kTraceFormat;
 
   struct Command {
-    enum class Kind { set, layout, keyboard, down, up, tap, click, wait, post, remap, family };
+    enum class Kind { set, layout, keyboard, down, up, tap, click, wait, post, remap, wake, family };
     Kind kind = Kind::wait;
     int line = 0;
     std::string key;    // set: the key; layout: the identifier; post: the notification
@@ -38,12 +39,49 @@ class TraceReplay {
     std::shared_ptr<const TraceAction> action;  // family: the command another family parsed
   };
 
+  // The longest line a trace may have, and the longest text of one command.
+  static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+  // Reads a trace one line at a time; values are checked by a scratch registry, so a bad one
+  // is found before it runs.
+  class Reader {
+   public:
+    Reader();
+    ~Reader();
+    // False with `error` set to "LINE: what is wrong" for a bad line; otherwise `command` is
+    // the line's command, or nothing for a blank or comment line.
+    bool parseLine(std::string text, std::optional<Command>& command, std::string& error);
+
+   private:
+    struct Scratch;
+    std::unique_ptr<Scratch> scratch_;
+    int lineNumber_ = 0;
+  };
+
+  // Runs commands one after another on one simulated machine.
+  class Runner {
+   public:
+    Runner();
+    ~Runner();
+    void run(const Command& command);
+    // Starts the program if no command did, and hands over the observations made since the
+    // last call; the runner forgets them, so a long trace keeps its memory flat.
+    std::vector<std::string> takeObservations();
+
+   private:
+    std::unique_ptr<TraceReplayWorld> world_;
+  };
+
   // The commands of a trace, or none with `error` set to "LINE: what is wrong".
   static std::optional<std::vector<Command>> parse(std::istream& input, std::string& error);
   // The parsers of the other command families, fresh for one trace.
   static std::vector<std::unique_ptr<TraceFamilyParser>> familyParsers();
   // Runs parsed commands and returns the observations, one line each.
   static std::vector<std::string> run(const std::vector<Command>& commands);
+  // Reads, runs and prints a trace line by line, so input without an end (a pipe) runs as it
+  // arrives. False, with `error` set to "LINE: what is wrong", at the first bad line (what ran
+  // before it is printed).
+  static bool stream(std::istream& input, std::ostream& output, std::string& error);
 };
 
 }  // namespace quintrel

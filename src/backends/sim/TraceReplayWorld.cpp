@@ -62,6 +62,16 @@ const std::vector<std::string>& TraceReplayWorld::transcript() {
   return lines_;
 }
 
+std::vector<std::string> TraceReplayWorld::takeTranscript() {
+  collectMachine();
+  std::vector<std::string> taken = std::move(lines_);
+  lines_.clear();
+  keyboard.machine.clearObservations();
+  machineLinesTaken_ = 0;
+  commandMark_ = 0;
+  return taken;
+}
+
 void TraceReplayWorld::collectMachine() {
   const auto& machineLines = keyboard.machine.transcript();
   for (; machineLinesTaken_ < machineLines.size(); ++machineLinesTaken_) {

@@ -39,6 +39,8 @@ class TraceReplayWorld {
 
   // Every observation so far.
   const std::vector<std::string>& transcript();
+  // The observations so far, forgotten here (and by the machine) once taken.
+  std::vector<std::string> takeTranscript();
 
   SimKeyboardWorld keyboard;
   SimTouchWorld touch{keyboard};

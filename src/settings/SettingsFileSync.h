@@ -1,0 +1,40 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include "base/Scheduler.h"
+#include "ports/FileWatcher.h"
+#include "settings/Defaults.h"
+#include "settings/SettingsStore.h"
+
+namespace quintrel {
+
+// Keeps the running program's settings in step with the settings document when another
+// process writes it (quintrel-defaults, the cloud import of a second instance): each change of
+// the file is taken in on the main queue, and every setting whose value changed announces it
+// as if it had been set here.
+class SettingsFileSync {
+ public:
+  SettingsFileSync(FileWatcher& watcher, const std::filesystem::path& document, SettingsStore& store,
+                   Defaults& defaults, Scheduler& mainQueue);
+  ~SettingsFileSync();
+  SettingsFileSync(const SettingsFileSync&) = delete;
+  SettingsFileSync& operator=(const SettingsFileSync&) = delete;
+
+ private:
+  struct State {
+    State(SettingsStore& s, Defaults& d, Scheduler& q) : store(s), defaults(d), mainQueue(q) {}
+    SettingsStore& store;
+    Defaults& defaults;
+    Scheduler& mainQueue;
+    std::atomic<bool> pending{false};
+  };
+  static void fileChanged(const std::weak_ptr<State>& state);
+
+  std::shared_ptr<State> state_;
+  std::unique_ptr<FileWatcher::Watch> watch_;
+};
+
+}  // namespace quintrel
