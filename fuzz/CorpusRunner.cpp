@@ -1,6 +1,8 @@
 // Runs a fuzz harness without libFuzzer: every file in the folders given, then
 // QUINTREL_FUZZ_MUTATIONS (default 2000) mutations of them drawn from a fixed seed, so a run
-// is the same every time. A crash or a sanitizer report fails the run like any test.
+// is the same every time. A crash or a sanitizer report fails the run like any test; with
+// QUINTREL_FUZZ_LAST_INPUT set, each input is first written to that file, so after a crash it
+// holds the input that caused it (a new regression case for the corpus).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,9 +77,14 @@ int main(int argc, char** argv) {
   }
   const char* count = std::getenv("QUINTREL_FUZZ_MUTATIONS");
   const long mutations = count ? std::atol(count) : 2000;
+  const char* lastInput = std::getenv("QUINTREL_FUZZ_LAST_INPUT");
   std::mt19937 random(20261214);
   for (long i = 0; i < mutations; ++i) {
     const Bytes input = mutate(seeds, random);
+    if (lastInput) {
+      std::ofstream(lastInput, std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+    }
     LLVMFuzzerTestOneInput(input.data(), input.size());
   }
   std::printf("%zu corpus files and %ld mutations ran\n", seeds.size(), mutations);

@@ -175,6 +175,8 @@ TEST(StuckKeys, NothingStaysDownOnceEveryKeyIsUp) {
       runner.run(*command);
       for (auto& seen : runner.takeObservations()) observations.push_back(std::move(seen));
     }
+    runner.finish();
+    for (auto& seen : runner.takeObservations()) observations.push_back(std::move(seen));
     const Outcome outcome = outcomeOf(observations);
     const bool stuck = !outcome.keysDown.empty() || (outcome.lastFlags & kModifierFlags) != 0 ||
                        ((outcome.lastFlags & kCapsLockFlag) != 0) != outcome.capsLock;

@@ -195,134 +195,132 @@ bool TraceReplay::Reader::parseLine(std::string text, std::optional<Command>& co
   };
   if (text.size() > kMaxLineBytes) return fail("line longer than " + describeSize(kMaxLineBytes));
 
-  {
-    if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
-    std::istringstream words(text);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty()) return true;
+  if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+  std::istringstream words(text);
+  std::vector<std::string> w;
+  for (std::string word; words >> word;) w.push_back(word);
+  if (w.empty()) return true;
 
-    Command c;
-    c.line = lineNumber;
-    const std::string& verb = w[0];
-    // "page=N" may follow a key command.
-    auto takePage = [&](std::size_t from) -> bool {
-      for (std::size_t i = from; i < w.size(); ++i) {
-        if (w[i].rfind("page=", 0) != 0) continue;
-        auto page = parseUsage(w[i].substr(5));
-        if (!page) return false;
-        c.page = *page;
-        w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
-        --i;
-      }
-      return true;
-    };
-
-    if (verb == "set") {
-      if (w.size() < 3) return fail("set needs a key and a value");
-      c.kind = Command::Kind::set;
-      c.key = w[1];
-      const auto keyAt = text.find(w[1], text.find("set") + 3);
-      c.value = text.substr(keyAt + w[1].size());
-      c.value.erase(0, c.value.find_first_not_of(" \t"));
-      c.value.erase(c.value.find_last_not_of(" \t\r") + 1);
-      Default* setting = scratch.find(c.key);
-      if (!setting) return fail("unknown setting \"" + c.key + "\"");
-      if (std::string why = setting->setFromText(c.value); !why.empty()) {
-        return fail("bad value \"" + c.value + "\" for " + c.key + ": " + why);
-      }
-    } else if (verb == "layout") {
-      if (w.size() != 2) return fail("layout needs one input source identifier");
-      c.kind = Command::Kind::layout;
-      c.key = w[1];
-    } else if (verb == "keyboard") {
-      c.kind = Command::Kind::keyboard;
-      bool vendor = false, product = false, location = false;
-      for (std::size_t i = 1; i < w.size(); ++i) {
-        const auto eq = w[i].find('=');
-        const std::string name = w[i].substr(0, eq);
-        const std::string value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
-        if (name == "vendor" && parseSigned(value)) {
-          c.vendor = *parseSigned(value);
-          vendor = true;
-        } else if (name == "product" && parseSigned(value)) {
-          c.product = *parseSigned(value);
-          product = true;
-        } else if (name == "location" && parseUnsigned(value)) {
-          c.location = *parseUnsigned(value);
-          location = true;
-        } else {
-          return fail("bad keyboard field \"" + w[i] + "\"");
-        }
-      }
-      if (!vendor || !product || !location) {
-        return fail("keyboard needs vendor=N product=N location=N");
-      }
-    } else if (verb == "down" || verb == "up" || verb == "tap") {
-      c.kind = verb == "down" ? Command::Kind::down
-               : verb == "up" ? Command::Kind::up
-                              : Command::Kind::tap;
-      if (!takePage(2)) return fail("bad page in \"" + text + "\"");
-      const std::size_t most = c.kind == Command::Kind::tap ? 3 : 2;
-      if (w.size() < 2 || w.size() > most) return fail(verb + " needs a usage");
-      auto usage = parseUsage(w[1]);
-      if (!usage) return fail("bad usage \"" + w[1] + "\"");
-      c.usage = *usage;
-      c.seconds = kDefaultTapSeconds;
-      if (w.size() == 3) {
-        auto seconds = parseSeconds(w[2]);
-        if (!seconds) return fail("bad duration \"" + w[2] + "\" (seconds from 0 to 86400)");
-        c.seconds = *seconds;
-      }
-    } else if (verb == "click") {
-      c.kind = Command::Kind::click;
-      if (w.size() < 2 || w.size() > 3) return fail("click needs left, right or other");
-      if (w[1] == "left") {
-        c.button = SimMachine::MouseButton::left;
-      } else if (w[1] == "right") {
-        c.button = SimMachine::MouseButton::right;
-      } else if (w[1] == "other") {
-        c.button = SimMachine::MouseButton::other;
-      } else {
-        return fail("bad mouse button \"" + w[1] + "\"");
-      }
-      if (w.size() == 3) {
-        if (w[2] != "down" && w[2] != "up") return fail("bad click stage \"" + w[2] + "\"");
-        c.buttonDown = w[2] == "down";
-      }
-    } else if (verb == "wait") {
-      if (w.size() != 2) return fail("wait needs a number of seconds");
-      auto seconds = parseSeconds(w[1]);
-      if (!seconds) return fail("bad duration \"" + w[1] + "\" (seconds from 0 to 86400)");
-      c.kind = Command::Kind::wait;
-      c.seconds = *seconds;
-    } else if (verb == "post") {
-      if (w.size() < 2 || w.size() > 3) return fail("post needs a notification name");
-      c.kind = Command::Kind::post;
-      c.key = w[1];
-      if (w.size() == 3) {
-        if (w[2] != "true" && w[2] != "false") return fail("bad object \"" + w[2] + "\"");
-        c.postObject = w[2] == "true";
-      }
-    } else if (verb == "remap") {
-      if (w.size() != 1) return fail("remap takes no arguments");
-      c.kind = Command::Kind::remap;
-    } else if (verb == "wake") {
-      if (w.size() != 1) return fail("wake takes no arguments");
-      c.kind = Command::Kind::wake;
-    } else {
-      TraceFamilyParser* family = nullptr;
-      for (auto& parser : families) {
-        if (parser->handles(verb)) family = parser.get();
-      }
-      if (!family) return fail("unknown command \"" + verb + "\"");
-      std::string why;
-      c.kind = Command::Kind::family;
-      c.action = family->parse(w, std::string_view(text).substr(text.find(verb) + verb.size()), why);
-      if (!c.action) return fail(why);
+  Command c;
+  c.line = lineNumber;
+  const std::string& verb = w[0];
+  // "page=N" may follow a key command.
+  auto takePage = [&](std::size_t from) -> bool {
+    for (std::size_t i = from; i < w.size(); ++i) {
+      if (w[i].rfind("page=", 0) != 0) continue;
+      auto page = parseUsage(w[i].substr(5));
+      if (!page) return false;
+      c.page = *page;
+      w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+      --i;
     }
-    command = std::move(c);
+    return true;
+  };
+
+  if (verb == "set") {
+    if (w.size() < 3) return fail("set needs a key and a value");
+    c.kind = Command::Kind::set;
+    c.key = w[1];
+    const auto keyAt = text.find(w[1], text.find("set") + 3);
+    c.value = text.substr(keyAt + w[1].size());
+    c.value.erase(0, c.value.find_first_not_of(" \t"));
+    c.value.erase(c.value.find_last_not_of(" \t\r") + 1);
+    Default* setting = scratch.find(c.key);
+    if (!setting) return fail("unknown setting \"" + c.key + "\"");
+    if (std::string why = setting->setFromText(c.value); !why.empty()) {
+      return fail("bad value \"" + c.value + "\" for " + c.key + ": " + why);
+    }
+  } else if (verb == "layout") {
+    if (w.size() != 2) return fail("layout needs one input source identifier");
+    c.kind = Command::Kind::layout;
+    c.key = w[1];
+  } else if (verb == "keyboard") {
+    c.kind = Command::Kind::keyboard;
+    bool vendor = false, product = false, location = false;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      const auto eq = w[i].find('=');
+      const std::string name = w[i].substr(0, eq);
+      const std::string value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
+      if (name == "vendor" && parseSigned(value)) {
+        c.vendor = *parseSigned(value);
+        vendor = true;
+      } else if (name == "product" && parseSigned(value)) {
+        c.product = *parseSigned(value);
+        product = true;
+      } else if (name == "location" && parseUnsigned(value)) {
+        c.location = *parseUnsigned(value);
+        location = true;
+      } else {
+        return fail("bad keyboard field \"" + w[i] + "\"");
+      }
+    }
+    if (!vendor || !product || !location) {
+      return fail("keyboard needs vendor=N product=N location=N");
+    }
+  } else if (verb == "down" || verb == "up" || verb == "tap") {
+    c.kind = verb == "down" ? Command::Kind::down
+             : verb == "up" ? Command::Kind::up
+                            : Command::Kind::tap;
+    if (!takePage(2)) return fail("bad page in \"" + text + "\"");
+    const std::size_t most = c.kind == Command::Kind::tap ? 3 : 2;
+    if (w.size() < 2 || w.size() > most) return fail(verb + " needs a usage");
+    auto usage = parseUsage(w[1]);
+    if (!usage) return fail("bad usage \"" + w[1] + "\"");
+    c.usage = *usage;
+    c.seconds = kDefaultTapSeconds;
+    if (w.size() == 3) {
+      auto seconds = parseSeconds(w[2]);
+      if (!seconds) return fail("bad duration \"" + w[2] + "\" (seconds from 0 to 86400)");
+      c.seconds = *seconds;
+    }
+  } else if (verb == "click") {
+    c.kind = Command::Kind::click;
+    if (w.size() < 2 || w.size() > 3) return fail("click needs left, right or other");
+    if (w[1] == "left") {
+      c.button = SimMachine::MouseButton::left;
+    } else if (w[1] == "right") {
+      c.button = SimMachine::MouseButton::right;
+    } else if (w[1] == "other") {
+      c.button = SimMachine::MouseButton::other;
+    } else {
+      return fail("bad mouse button \"" + w[1] + "\"");
+    }
+    if (w.size() == 3) {
+      if (w[2] != "down" && w[2] != "up") return fail("bad click stage \"" + w[2] + "\"");
+      c.buttonDown = w[2] == "down";
+    }
+  } else if (verb == "wait") {
+    if (w.size() != 2) return fail("wait needs a number of seconds");
+    auto seconds = parseSeconds(w[1]);
+    if (!seconds) return fail("bad duration \"" + w[1] + "\" (seconds from 0 to 86400)");
+    c.kind = Command::Kind::wait;
+    c.seconds = *seconds;
+  } else if (verb == "post") {
+    if (w.size() < 2 || w.size() > 3) return fail("post needs a notification name");
+    c.kind = Command::Kind::post;
+    c.key = w[1];
+    if (w.size() == 3) {
+      if (w[2] != "true" && w[2] != "false") return fail("bad object \"" + w[2] + "\"");
+      c.postObject = w[2] == "true";
+    }
+  } else if (verb == "remap") {
+    if (w.size() != 1) return fail("remap takes no arguments");
+    c.kind = Command::Kind::remap;
+  } else if (verb == "wake") {
+    if (w.size() != 1) return fail("wake takes no arguments");
+    c.kind = Command::Kind::wake;
+  } else {
+    TraceFamilyParser* family = nullptr;
+    for (auto& parser : families) {
+      if (parser->handles(verb)) family = parser.get();
+    }
+    if (!family) return fail("unknown command \"" + verb + "\"");
+    std::string why;
+    c.kind = Command::Kind::family;
+    c.action = family->parse(w, std::string_view(text).substr(text.find(verb) + verb.size()), why);
+    if (!c.action) return fail(why);
   }
+  command = std::move(c);
   return true;
 }
 
@@ -409,14 +407,16 @@ void TraceReplay::Runner::run(const Command& c) {
   world->settle();
 }
 
-std::vector<std::string> TraceReplay::Runner::takeObservations() {
+void TraceReplay::Runner::finish() {
   if (!world_->started()) world_->start();
-  return world_->takeTranscript();
 }
+
+std::vector<std::string> TraceReplay::Runner::takeObservations() { return world_->takeTranscript(); }
 
 std::vector<std::string> TraceReplay::run(const std::vector<Command>& commands) {
   Runner runner;
   for (const Command& c : commands) runner.run(c);
+  runner.finish();
   return runner.takeObservations();
 }
 
@@ -440,6 +440,7 @@ bool TraceReplay::stream(std::istream& input, std::ostream& output, std::string&
       print();
     }
   }
+  runner.finish();
   print();
   return true;
 }

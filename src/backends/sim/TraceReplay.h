@@ -64,8 +64,10 @@ class TraceReplay {
     Runner();
     ~Runner();
     void run(const Command& command);
-    // Starts the program if no command did, and hands over the observations made since the
-    // last call; the runner forgets them, so a long trace keeps its memory flat.
+    // At the end of a trace: starts the program if no command did.
+    void finish();
+    // The observations made since the last call; the runner forgets them, so a long trace
+    // keeps its memory flat.
     std::vector<std::string> takeObservations();
 
    private:
