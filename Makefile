@@ -32,15 +32,19 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: deps-run $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DQUINTREL_QT=ON
 	cmake --build $(BUILD) -j $(JOBS) --target quintrel quintrel-launcher quintrel-defaults
 	@scripts/run $(BUILD)
 
 screenshots: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DQUINTREL_QT=ON
 	cmake --build $(BUILD) -j $(JOBS) --target quintrel
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tools/quintrel --screenshots docs/screenshots
 	@echo "Screenshots in docs/screenshots/"
 
-package: build
+package: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DQUINTREL_QT=ON
+	cmake --build $(BUILD) -j $(JOBS) --target quintrel quintrel-launcher quintrel-defaults
 	cd $(BUILD) && cpack -G DEB
 
 test-fast: build

@@ -152,7 +152,7 @@ TEST_F(QtViews, EntryBarFieldPassesKeysThroughTheBarsMonitor) {
   EXPECT_EQ(monitor.textChanges, 2);
   bar.field().setSelectedRange({2, 3});
   EXPECT_EQ(bar.field().selectedRange(), (EntryBarTextRange{2, 3}));
-  bar.panel().setEvents(nullptr);
+  bar.panel().setEvents(static_cast<EntryBarPanelEvents*>(nullptr));
   bar.field().setEvents(nullptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include "DesktopAgent.h"
 #include "app/MenuItem.h"
+#include "backends/qt/QtAboutWindow.h"
 #include "backends/qt/QtOverlaySurface.h"
 #include "preferences/AboutWindowController.h"
 #include "preferences/PreferencesWindowController.h"

@@ -5,6 +5,8 @@
 
 namespace quintrel {
 
+class QtAboutWindow;
+
 // Makes the Qt preferences and about windows. The preferences window's controls reach their
 // controllers through the lookup, which the program sets once the application exists.
 class QtPreferencesWindowFactory : public PreferencesWindowFactory {
@@ -16,7 +18,7 @@ class QtPreferencesWindowFactory : public PreferencesWindowFactory {
   std::unique_ptr<AboutWindow> makeAboutWindow() override;
   // The windows made so far (null before), for tests and screenshots.
   QtPreferencesWindow* lastPreferencesWindow() const { return lastPreferences_; }
-  class QtAboutWindow* lastAboutWindow() const { return lastAbout_; }
+  QtAboutWindow* lastAboutWindow() const { return lastAbout_; }
 
  private:
   QtPreferencesWindow::ControllerLookup lookup_ = [] { return nullptr; };
