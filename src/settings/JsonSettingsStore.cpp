@@ -126,6 +126,9 @@ std::variant<JsonSettingsStore::Document, std::string> JsonSettingsStore::parse(
     parsed = json::parse(text);
   } catch (const json::parse_error& e) {
     return "not valid JSON, error near byte " + std::to_string(e.byte);
+  } catch (const json::exception& e) {
+    // A number past what a double holds (1e400), and the like.
+    return std::string("not readable JSON: ") + e.what();
   }
   if (!parsed.is_object()) {
     return "the document is a " + std::string(parsed.type_name()) + ", not an object";
