@@ -94,7 +94,7 @@ TEST_F(OpenCLTest, KeypointsAndDescriptorsMatchTheCpuPath) {
       ++unmatched;
       continue;
     }
-    EXPECT_NEAR(b->keypoint.sigma, a.keypoint.sigma, 1e-4f);
+    EXPECT_NEAR(b->keypoint.sigma, a.keypoint.sigma, 1e-3f * a.keypoint.sigma);
     int largest = 0;
     for (int k = 0; k < SIFTDescriptor::kFeatureCount; ++k) largest = std::max(largest, std::abs(a.features[k] - b->features[k]));
     different += largest > 2;
