@@ -30,12 +30,14 @@ struct X11PointerTest : ::testing::Test {
     if (display) XCloseDisplay(display);
   }
 
-  // Waits for the pointer's connection to have events, then hands them on.
-  void dispatchPointerEvents() {
+  // Waits for the pointer's connection to have events, then hands them on; false when none
+  // came within ten seconds.
+  bool dispatchPointerEvents() {
     pollfd fd{pointer->connectionNumber(), POLLIN, 0};
-    ASSERT_EQ(poll(&fd, 1, 10000), 1) << "no raw event within ten seconds";
+    if (poll(&fd, 1, 10000) != 1) return false;
     pointer->dispatchEvents();
     runtime.runUntilIdle();
+    return true;
   }
 
   quintrel::testing::XvfbServer server{"1024x768x24"};
@@ -72,7 +74,9 @@ TEST_F(X11PointerTest, APostedClickReachesTheWindowUnderThePointAndTheGlobalMoni
   XWindowEvent(display, window, ButtonReleaseMask, &event);
   EXPECT_EQ(event.xbutton.button, 1u);
 
-  while (heard.empty()) dispatchPointerEvents();
+  while (heard.empty() && dispatchPointerEvents()) {
+  }
+  ASSERT_FALSE(heard.empty()) << "the global monitor heard no button";
   ASSERT_TRUE(heard[0].location);
   EXPECT_EQ(*heard[0].location, (ScreenPoint{250, 140}));
   pointer->removeMonitor(local);
