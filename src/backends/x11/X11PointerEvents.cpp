@@ -83,24 +83,32 @@ void X11PointerEvents::dispatchEvents() {
   std::vector<PointerEvent> events;
   {
     std::lock_guard lock(mutex_);
+    // The pointer query reads the socket too and may queue events that arrived meanwhile;
+    // those are handled here as well, since the socket will not wake the caller for them.
     while (XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      XGenericEventCookie* cookie = &event.xcookie;
-      if (cookie->type != GenericEvent || cookie->extension != opcode_ || !XGetEventData(display_, cookie)) continue;
-      std::optional<PointerEvent> pointer;
-      if (cookie->evtype == XI_RawMotion) {
-        pointer = PointerEvent{PointerEventKind::mouseMoved, std::nullopt, 0, 0};
-      } else if (cookie->evtype == XI_RawButtonPress) {
-        pointer = pointerEventForRawButton(static_cast<unsigned>(static_cast<XIRawEvent*>(cookie->data)->detail));
+      std::vector<PointerEvent> batch;
+      while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != opcode_ || !XGetEventData(display_, cookie)) continue;
+        std::optional<PointerEvent> pointer;
+        if (cookie->evtype == XI_RawMotion) {
+          pointer = PointerEvent{PointerEventKind::mouseMoved, std::nullopt, 0, 0};
+        } else if (cookie->evtype == XI_RawButtonPress) {
+          pointer = pointerEventForRawButton(static_cast<unsigned>(static_cast<XIRawEvent*>(cookie->data)->detail));
+        }
+        XFreeEventData(display_, cookie);
+        if (pointer) batch.push_back(*pointer);
       }
-      XFreeEventData(display_, cookie);
-      if (pointer) events.push_back(*pointer);
+      if (batch.empty()) continue;
+      // Raw events carry no position: they happen where the pointer is.
+      const std::optional<ScreenPoint> location = pointerLocation();
+      for (PointerEvent& event : batch) {
+        event.location = location;
+        events.push_back(event);
+      }
     }
-    if (events.empty()) return;
-    // Raw events carry no position: they happen where the pointer is.
-    const std::optional<ScreenPoint> location = pointerLocation();
-    for (PointerEvent& event : events) event.location = location;
   }
   for (const PointerEvent& event : events) deliver(true, event);
 }
