@@ -35,10 +35,14 @@ BundleInfo quintrelBundle() {
 }
 
 std::unique_ptr<Context> Context::forProgram() {
+  return forProgram(std::make_unique<ThreadedRuntime>());
+}
+
+std::unique_ptr<Context> Context::forProgram(std::unique_ptr<Runtime> runtime) {
   auto relay = std::make_shared<DiagnosticsRelay>();
   auto store = std::make_unique<JsonSettingsStore>(
       [relay](const std::string& line) { relay->report(line); });
-  auto context = std::make_unique<Context>(std::make_unique<ThreadedRuntime>(), std::move(store),
+  auto context = std::make_unique<Context>(std::move(runtime), std::move(store),
                                            quintrelBundle());
   relay->attach(context->logging());
   return context;

@@ -25,6 +25,8 @@ class Context {
  public:
   // The program: real threads, the settings document under the XDG config directory.
   static std::unique_ptr<Context> forProgram();
+  // The same on a runtime the shell provides (the toolkit's event loop as the main queue).
+  static std::unique_ptr<Context> forProgram(std::unique_ptr<Runtime> runtime);
 
   Context(std::unique_ptr<Runtime> runtime, std::unique_ptr<SettingsStore> store,
           BundleInfo bundle);

@@ -12,8 +12,15 @@
 #include "PosixCommandRunner.h"
 #include "StandardErrorSystemLog.h"
 #include "app/Launcher.h"
-#include "backends/sim/SimDistributedNotifications.h"
 #include "base/Runtime.h"
+#if QUINTREL_WITH_QT
+#include <QCoreApplication>
+
+#include "backends/qt/DBusDistributedNotifications.h"
+#include "backends/qt/QtRuntime.h"
+#else
+#include "backends/sim/SimDistributedNotifications.h"
+#endif
 #include "context/Context.h"
 #include "logging/LoggingSetup.h"
 
@@ -47,23 +54,37 @@ int main(int argc, char** argv) {
     return Launcher::kBadArguments;
   }
 
+#if QUINTREL_WITH_QT
+  // The running program hears us, and we hear it, on the session bus.
+  QCoreApplication application(argc, argv);
+  QtRuntime runtime;
+  DBusDistributedNotifications notifications(runtime.mainQueue());
+  const auto quitMainLoop = [](int exitStatus) { QCoreApplication::exit(exitStatus); };
+  const auto runMainLoop = [] { return QCoreApplication::exec(); };
+#else
+  // Without Qt there is no bus here; the notifications stay in this process.
   ThreadedRuntime runtime;
+  SimDistributedNotifications notifications(runtime.mainQueue());
+  int exitCode = 0;
+  const auto quitMainLoop = [&](int exitStatus) {
+    exitCode = exitStatus;
+    runtime.quitMainLoop();
+  };
+  const auto runMainLoop = [&] {
+    runtime.runMainLoop();
+    return exitCode;
+  };
+#endif
   StandardErrorSystemLog systemLog;
   Logging log(runtime);
   const BundleInfo bundle = quintrelBundle();
   LoggingSetup::setUpHelper(log, systemLog, false, bundle.identifier, bundle.shownName());
-  // Programs on this machine do not share a bus yet; the notifications stay in this process.
-  SimDistributedNotifications notifications(runtime.mainQueue());
   PosixCommandRunner commands;
 
-  int status = Launcher::kSuccess;
   Launcher launcher(runtime.mainQueue(), notifications, commands, log, bundle.identifier,
-                    mainProgramPath(), [&](int exitStatus) {
-                      status = exitStatus;
-                      runtime.quitMainLoop();
-                    });
+                    mainProgramPath(), quitMainLoop);
   runtime.mainQueue().async([&] { launcher.start(std::get<Launcher::Request>(parsed)); });
-  runtime.runMainLoop();
+  const int status = runMainLoop();
   log.flush();
   log.removeAllDestinations();
   return status;

@@ -1,0 +1,97 @@
+#include "backends/qt/QtOverlaySurface.h"
+
+#include "backends/qt/QtScreenSpace.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
+namespace quintrel {
+
+namespace {
+
+QColor colorOf(OverlayColor color) {
+  return color == OverlayColor::systemGreen ? QColor(52, 199, 89) : QColor(255, 204, 0);
+}
+
+}  // namespace
+
+QtOverlaySurface::QtOverlaySurface(const OverlayWindowStyle& style, bool compositing)
+    : compositing_(compositing) {
+  setObjectName("overlay");
+  setWindowTitle(QString::fromStdString(style.title));
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                 Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
+                 Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TranslucentBackground, compositing_);
+  setFocusPolicy(Qt::NoFocus);
+  if (compositing_) setWindowOpacity(style.alpha);
+}
+
+void QtOverlaySurface::setFrame(const Rect& frame) {
+  setGeometry(QtScreenSpace::toQt(frame));
+}
+
+void QtOverlaySurface::orderFront() {
+  show();
+  raise();
+}
+
+void QtOverlaySurface::draw(const std::vector<OverlayPrimitive>& primitives) {
+  primitives_ = primitives;
+  if (!compositing_) setMask(shapesRegion().isEmpty() ? QRegion(0, 0, 1, 1) : shapesRegion());
+  update();
+}
+
+QPointF QtOverlaySurface::toWidget(Point point) const {
+  return {point.x, height() - point.y};
+}
+
+QRectF QtOverlaySurface::toWidget(const Rect& rect) const {
+  return {rect.origin.x, height() - rect.origin.y - rect.size.height, rect.size.width,
+          rect.size.height};
+}
+
+QRegion QtOverlaySurface::shapesRegion() const {
+  QPainterPath covered;
+  for (const OverlayPrimitive& step : primitives_) {
+    QPainterPath shape;
+    if (step.kind == OverlayPrimitive::Kind::fillRoundedRect) {
+      shape.addRoundedRect(toWidget(step.rect), step.cornerRadius, step.cornerRadius);
+    } else {
+      QPainterPath line(toWidget(step.from));
+      line.lineTo(toWidget(step.to));
+      QPainterPathStroker stroker;
+      stroker.setWidth(std::max(1.0, step.lineWidth));
+      stroker.setCapStyle(Qt::RoundCap);
+      shape = stroker.createStroke(line);
+    }
+    covered.addPath(shape);
+  }
+  covered.setFillRule(Qt::WindingFill);
+  return QRegion(covered.toFillPolygon().toPolygon(), Qt::WindingFill);
+}
+
+void QtOverlaySurface::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (compositing_) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  for (const OverlayPrimitive& step : primitives_) {
+    if (step.kind == OverlayPrimitive::Kind::fillRoundedRect) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(colorOf(step.color));
+      painter.drawRoundedRect(toWidget(step.rect), step.cornerRadius, step.cornerRadius);
+    } else {
+      painter.setPen(QPen(colorOf(step.color), step.lineWidth, Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(toWidget(step.from), toWidget(step.to));
+    }
+  }
+}
+
+}  // namespace quintrel

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <memory>
+
+#include "../quintrel-launcher/PosixCommandRunner.h"
+#include "../quintrel-launcher/StandardErrorSystemLog.h"
+#include "app/AppDelegate.h"
+#include "backends/qt/DBusDistributedNotifications.h"
+#include "backends/qt/FolderCloudKeyValueStore.h"
+#include "backends/qt/HttpUpdateChecker.h"
+#include "backends/qt/QtAccessibilityGuideWindow.h"
+#include "backends/qt/QtAlertPresenter.h"
+#include "backends/qt/QtEntryBarViews.h"
+#include "backends/qt/QtApplicationHost.h"
+#include "backends/qt/QtLogView.h"
+#include "backends/qt/QtOverlayWindows.h"
+#include "backends/qt/QtPreferencesWindowFactory.h"
+#include "backends/qt/QtStatusBar.h"
+#include "backends/qt/QtViewerWindow.h"
+#include "backends/qt/XdgLoginItems.h"
+#include "backends/sim/SimAccessibility.h"
+#include "backends/sim/SimCapsLockControl.h"
+#include "backends/sim/SimDisplayCapture.h"
+#include "backends/sim/SimEventPoster.h"
+#include "backends/sim/SimEventTapService.h"
+#include "backends/sim/SimGlobalShortcuts.h"
+#include "backends/sim/SimHapticFeedback.h"
+#include "backends/sim/SimHidSystem.h"
+#include "backends/sim/SimKeyCharacters.h"
+#include "backends/sim/SimKeyboardInputSource.h"
+#include "backends/sim/SimKeyboardServices.h"
+#include "backends/sim/SimMachineModel.h"
+#include "backends/sim/SimMultitouchFramework.h"
+#include "backends/sim/SimPointerEvents.h"
+#include "backends/sim/SimScreens.h"
+#include "backends/sim/SimTextRecognizer.h"
+#include "backends/sim/SimWindowGestureTouches.h"
+#include "backends/sim/SimWindowServer.h"
+#include "backends/sim/SimWorkspace.h"
+#include "context/Context.h"
+
+namespace quintrel {
+
+// The desktop agent: the program's context on the Qt runtime, every port, and the application
+// delegate assembled from them. Windows, tray, alerts and overlays are Qt's; the facilities
+// whose Linux backends are not in yet (input devices, screen reading, window list) are the
+// in-process stand-ins, so the program starts and its windows work everywhere.
+class DesktopAgent {
+ public:
+  // Needs the QApplication to exist.
+  DesktopAgent();
+  ~DesktopAgent();
+  DesktopAgent(const DesktopAgent&) = delete;
+  DesktopAgent& operator=(const DesktopAgent&) = delete;
+
+  // Finishes launching, then tells a launcher that started us at login that we run.
+  void launch();
+  void terminate() { app_->applicationWillTerminate(); }
+
+  AppDelegate& app() { return *app_; }
+  Context& context() { return *context_; }
+  QtStatusBar& statusBar() { return statusBar_; }
+  QtPreferencesWindowFactory& preferenceWindows() { return preferenceWindows_; }
+  QtLogView& logView() { return logView_; }
+  QtAlertPresenter& alerts() { return alerts_; }
+  QtAccessibilityGuideWindowFactory& guideWindows() { return guideWindows_; }
+  QtOverlayWindows& overlayWindows() { return overlayWindows_; }
+  QtEntryBarViews& entryBar() { return entryBar_; }
+  DBusDistributedNotifications& distributedNotifications() { return distributedNotifications_; }
+
+ private:
+  std::unique_ptr<Context> context_;
+  StandardErrorSystemLog systemLog_;
+  QtAlertPresenter alerts_;
+  QtApplicationHost application_;
+  PosixCommandRunner commands_;
+  SimEventTapService eventTaps_;
+  SimEventPoster poster_;
+  SimHidSystem hid_;
+  SimCapsLockControl capsLock_;
+  SimKeyboardServices keyboardServices_;
+  SimKeyboardInputSource inputSource_;
+  SimAccessibility accessibility_;
+  QtAccessibilityGuideWindowFactory guideWindows_;
+  QtStatusBar statusBar_;
+  SimWorkspace workspace_;
+  DBusDistributedNotifications distributedNotifications_;
+  XdgLoginItems loginItems_;
+  HttpUpdateChecker updates_;
+  SimGlobalShortcuts shortcuts_;
+  QtPreferencesWindowFactory preferenceWindows_;
+  QtLogView logView_;
+  QtViewerWindowFactory viewerWindows_;
+  SimMultitouchFramework multitouch_;
+  SimMachineModel machineModel_;
+  SimHapticFeedback haptics_;
+  SimPointerEvents pointer_;
+  SimWindowGestureTouches gestureTouches_;
+  SimScreens screens_;
+  SimDisplayCapture displays_;
+  SimTextRecognizer recognizer_;
+  SimWindowServer windowServer_;
+  SimKeyCharacters keyCharacters_;
+  QtOverlayWindows overlayWindows_;
+  QtEntryBarViews entryBar_;
+  FolderCloudKeyValueStore cloudStore_;
+  std::unique_ptr<AppDelegate> app_;
+};
+
+}  // namespace quintrel
