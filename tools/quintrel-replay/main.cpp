@@ -1,90 +1,131 @@
 // quintrel-replay: runs a trace of keys, touches and seek commands through the program's
-// pipelines on the simulated machine and prints what the machine observed. A touchpad's
-// evdev recording replays the same way, as the contact frames its decoding gives.
+// pipelines on the simulated machine and prints what the machine observed; or plays
+// recordings of real keyboards through the Linux keyboard backend.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "backends/linux/EvemuParser.h"
-#include "backends/linux/EvemuTouchTrace.h"
+#include "backends/linuxreplay/EvemuReplay.h"
 #include "backends/sim/TraceReplay.h"
+#include "settings/JsonSettingsStore.h"
+#include "settings/MemorySettingsStore.h"
 
 namespace {
 
 void usage(std::FILE* out) {
   std::fprintf(out,
                "usage: quintrel-replay [TRACE]\n"
-               "       quintrel-replay --evemu RECORDING [--frames]\n"
+               "       quintrel-replay [--store PATH] [--start SECONDS] --evemu [--at SECONDS] FILE...\n"
                "Reads the trace from TRACE, or from standard input when TRACE is absent or "
-               "\"-\".\n"
-               "--evemu replays a touchpad recorded with evemu-record: its contact frames go "
-               "through the\ntouch side as a trace (device, then one frame line per SYN_REPORT); "
-               "--frames prints that\ntrace instead of running it.\n"
-               "Exit status: 0 on success, 2 for a bad command line, trace or recording.\n\n%s",
+               "\"-\".\n\n"
+               "With --evemu, plays keyboard recordings in the evemu-record text format through\n"
+               "the Linux keyboard backend and the keyboard pipeline in virtual time, with the\n"
+               "settings of the document at PATH (the user's own settings by default; never\n"
+               "written), and prints every key written to the virtual keyboard as\n"
+               "\"T out KEY_NAME VALUE\" (1 down, 0 up, 2 autorepeat). Each FILE is one keyboard;\n"
+               "all times are on one clock. A keyboard is plugged in at 0 s, or at the time\n"
+               "--at gives just before its FILE; the program starts at --start (0 s by default)\n"
+               "and takes 0.4 s to start, so keys held then reach the desktop, not the program.\n\n"
+               "Exit status: 0 on success, 2 for a bad command line, trace, recording or\n"
+               "settings document.\n\n%s",
                quintrel::TraceReplay::kTraceFormat);
 }
 
-bool readAll(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  text = buffer.str();
-  return true;
+bool seconds(const char* text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text, &end);
+  return end != text && *end == '\0' && out >= 0 && out < 1e6;
 }
 
-int runTrace(std::istream& input, const std::string& name) {
-  std::string error;
-  const auto commands = quintrel::TraceReplay::parse(input, error);
-  if (!commands) {
-    std::fprintf(stderr, "quintrel-replay: %s:%s\n", name.c_str(), error.c_str());
+int replayEvemu(int argc, char** argv) {
+  using quintrel::EvemuReplay;
+  std::string storePath = quintrel::JsonSettingsStore::defaultPath().string();
+  double startAt = 0.0;
+  double nextPlug = 0.0;
+  bool evemu = false;
+  std::vector<EvemuReplay::Keyboard> keyboards;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--store" && hasValue && !evemu) {
+      storePath = argv[++i];
+    } else if (arg == "--start" && hasValue && !evemu) {
+      if (!seconds(argv[++i], startAt)) {
+        std::fprintf(stderr, "quintrel-replay: --start needs seconds, not \"%s\"\n", argv[i]);
+        return 2;
+      }
+    } else if (arg == "--evemu" && !evemu) {
+      evemu = true;
+    } else if (arg == "--at" && hasValue && evemu) {
+      if (!seconds(argv[++i], nextPlug)) {
+        std::fprintf(stderr, "quintrel-replay: --at needs seconds, not \"%s\"\n", argv[i]);
+        return 2;
+      }
+    } else if (evemu && arg.rfind("--", 0) != 0) {
+      std::ifstream file(arg, std::ios::binary);
+      if (!file) {
+        std::fprintf(stderr, "quintrel-replay: cannot open %s\n", arg.c_str());
+        return 2;
+      }
+      std::ostringstream text;
+      text << file.rdbuf();
+      std::string error;
+      auto recording = quintrel::EvemuParser::parse(text.str(), error);
+      if (!recording) {
+        // "line N: what" becomes "FILE:N: what".
+        std::fprintf(stderr, "quintrel-replay: %s:%s\n", arg.c_str(), error.substr(5).c_str());
+        return 2;
+      }
+      keyboards.push_back({arg, std::move(*recording), nextPlug});
+      nextPlug = 0.0;
+    } else {
+      usage(stderr);
+      return 2;
+    }
+  }
+  if (keyboards.empty()) {
+    usage(stderr);
     return 2;
   }
-  for (const auto& line : quintrel::TraceReplay::run(*commands)) {
+
+  // The document is read, never written: a copy of its values goes to memory.
+  std::ifstream document(storePath);
+  if (document) {
+    std::ostringstream text;
+    text << document.rdbuf();
+    const auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+      std::fprintf(stderr, "quintrel-replay: %s: not a settings document (not a JSON object)\n",
+                   storePath.c_str());
+      return 2;
+    }
+  }
+  std::string problem;
+  quintrel::JsonSettingsStore file([&](const std::string& line) { problem = line; }, storePath);
+  quintrel::MemorySettingsStore settings;
+  for (const auto& [key, value] : file.entries()) settings.setValue(key, value);
+  if (!problem.empty()) std::fprintf(stderr, "quintrel-replay: %s\n", problem.c_str());
+
+  for (const auto& line : EvemuReplay::run(keyboards, settings, startAt)) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   }
   return 0;
 }
 
-int replayRecording(const std::string& path, bool framesOnly) {
-  std::string text;
-  if (!readAll(path, text)) {
-    std::fprintf(stderr, "quintrel-replay: cannot open %s\n", path.c_str());
-    return 2;
-  }
-  std::string error;
-  const auto recording = quintrel::EvemuParser::parse(text, error);
-  if (!recording) {
-    std::fprintf(stderr, "quintrel-replay: %s: %s\n", path.c_str(), error.c_str());
-    return 2;
-  }
-  const auto trace = quintrel::EvemuTouchTrace::fromRecording(*recording, error);
-  if (!trace) {
-    std::fprintf(stderr, "quintrel-replay: %s: %s\n", path.c_str(), error.c_str());
-    return 2;
-  }
-  if (framesOnly) {
-    std::fwrite(trace->data(), 1, trace->size(), stdout);
-    return 0;
-  }
-  std::istringstream input(*trace);
-  return runTrace(input, path + " (as a trace)");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "--evemu") == 0) {
-    const bool frames = argc == 4 && std::strcmp(argv[3], "--frames") == 0;
-    if (argc < 3 || argc > 4 || (argc == 4 && !frames)) {
-      usage(stderr);
-      return 2;
-    }
-    return replayRecording(argv[2], frames);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--evemu") == 0) return replayEvemu(argc, argv);
   }
   std::string path = "-";
   if (argc > 2) {
@@ -110,5 +151,16 @@ int main(int argc, char** argv) {
     }
     input = &file;
   }
-  return runTrace(*input, name);
+
+  std::string error;
+  const auto commands = quintrel::TraceReplay::parse(*input, error);
+  if (!commands) {
+    std::fprintf(stderr, "quintrel-replay: %s:%s\n", name.c_str(), error.c_str());
+    return 2;
+  }
+  for (const auto& line : quintrel::TraceReplay::run(*commands)) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+  return 0;
 }
