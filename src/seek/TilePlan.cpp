@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace quintrel {
 namespace {
@@ -36,17 +35,32 @@ bool flat(const BgraImage& picture, int y, int left, int right) {
   return true;
 }
 
-// Where to cut a region near `even`: the nearest flat row within the margin, or `even` itself
-// with the strips overlapping.
-std::pair<double, bool> cutNear(const BgraImage& picture, const Rect& region, double even, int margin) {
+// A cut between two strips: the owned rows part at `at`; the strip above reads down to
+// `below`, the one below from `above`.
+struct Cut {
+  double at;
+  double above;
+  double below;
+};
+
+// Where to cut a region near `even`: the nearest flat row within the margin, read past by as
+// many flat rows as follow it (up to the pad), so that no glyph, nor a sliver of the next
+// line, touches the strip's edge; or `even` itself with the strips overlapping by the margin.
+Cut cutNear(const BgraImage& picture, const Rect& region, double even, int margin, int pad) {
   const int left = static_cast<int>(region.minX());
   const int right = static_cast<int>(region.maxX());
+  const auto flatRow = [&](int y) { return y > region.minY() && y < region.maxY() && flat(picture, y, left, right); };
   for (int d = 0; d <= margin; ++d) {
     for (const int y : {static_cast<int>(even) - d, static_cast<int>(even) + d}) {
-      if (y > region.minY() && y < region.maxY() && flat(picture, y, left, right)) return {static_cast<double>(y), true};
+      if (!flatRow(y)) continue;
+      int above = y;
+      while (above > y - pad && flatRow(above - 1)) --above;
+      int below = y;
+      while (below < y + pad && flatRow(below)) ++below;
+      return Cut{static_cast<double>(y), static_cast<double>(above), static_cast<double>(below)};
     }
   }
-  return {even, false};
+  return Cut{even, even - margin, even + margin};
 }
 
 }  // namespace
@@ -81,19 +95,17 @@ std::vector<RecognitionTile> TilePlan::make(const BgraImage& picture, const std:
     const Rect& region = regions[r];
     if (region.width() < kMinSide || region.height() < kMinSide) continue;
     const int n = std::max(1, static_cast<int>(std::ceil(region.height() / rows)));
-    // The cuts from top to bottom, each flat (no overlap needed) or not.
-    std::vector<std::pair<double, bool>> cuts{{region.minY(), true}};
+    // The cuts from top to bottom; the region's own edges are read up to, not past.
+    std::vector<Cut> cuts{{region.minY(), region.minY(), region.minY()}};
     for (int i = 1; i < n; ++i) {
-      cuts.push_back(cutNear(picture, region, region.minY() + std::round(region.height() * i / n), margin));
+      cuts.push_back(cutNear(picture, region, region.minY() + std::round(region.height() * i / n), margin, kPad));
     }
-    cuts.emplace_back(region.maxY(), true);
-    for (int i = 0; i < n; ++i) {
-      const auto [top, topFlat] = cuts[static_cast<std::size_t>(i)];
-      const auto [bottom, bottomFlat] = cuts[static_cast<std::size_t>(i) + 1];
-      const Rect owned(region.minX(), top, region.width(), bottom - top);
-      const double readTop = top - (topFlat ? kPad : margin);
-      const double readBottom = bottom + (bottomFlat ? kPad : margin);
-      const Rect read = Rect(region.minX(), readTop, region.width(), readBottom - readTop).intersection(region);
+    cuts.push_back(Cut{region.maxY(), region.maxY(), region.maxY()});
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+      const Cut& top = cuts[i];
+      const Cut& bottom = cuts[i + 1];
+      const Rect owned(region.minX(), top.at, region.width(), bottom.at - top.at);
+      const Rect read = Rect(region.minX(), top.above, region.width(), bottom.below - top.above).intersection(region);
       tiles.push_back(RecognitionTile{tiles.size(), read, owned});
       inFocus.push_back(r == 0 && regions.size() > 1);
     }

@@ -21,14 +21,14 @@ struct RecognitionTile {
 // front window) is cut on its own and comes first, then the rest of the picture around it;
 // within each, the strips nearest the pointer come first. A strip is cut where a row of its
 // region is one flat colour (the gap between two lines of text), looked for within a margin of
-// the even cut, and read a few rows past it; where there is no such row the strips overlap by the margin above and below,
+// the even cut, and read past it as far as the rows stay flat (a few); where there is no such row the strips overlap by the margin above and below,
 // so a line cut by one strip's edge lies whole in the strip that owns its centre (lines up to
 // twice the margin tall). A picture no taller than one strip with its margins is read whole.
 class TilePlan {
  public:
   static constexpr int kRows = 160;
   static constexpr int kMargin = 24;
-  // Rows read past a cut between lines, so no glyph touches the strip's edge.
+  // Flat rows read past a cut between lines at most, so no glyph touches the strip's edge.
   static constexpr int kPad = 4;
 
   // The tiles in the order they should be read.
