@@ -34,7 +34,7 @@ void ScreenCapture::capture(const std::vector<Screen>& screens, Completion compl
     runtime_.globalQueue().async([this, screen, completion, front, pointer, top] {
       auto picture = displays_.captureDisplay(screen.displayNumber());
       if (!picture) return;
-      ScreenShot shot{nullptr, screen, std::nullopt};
+      ScreenShot shot{nullptr, screen, std::nullopt, std::nullopt, std::nullopt};
       if (!picture->empty() && !screen.frame.isEmpty()) {
         // The display's place in window-server coordinates.
         const Rect pictured(screen.frame.minX(), top - screen.frame.maxY(), screen.frame.width(), screen.frame.height());
@@ -58,7 +58,7 @@ void ScreenCapture::captureFrontWindow(const Completion& deliver) {
   if (!screen) return;
   auto picture = displays_.captureRect(screen->displayNumber(), windowRect);
   if (!picture) return;
-  ScreenShot shot{nullptr, *screen, windowRect};
+  ScreenShot shot{nullptr, *screen, windowRect, std::nullopt, std::nullopt};
   if (const auto pointer = accessibility_.windowServer().pointerLocation(); pointer && !picture->empty()) {
     shot.pointer = inPicture(Rect(pointer->x, pointer->y, 0, 0), windowRect, *picture).origin;
   }

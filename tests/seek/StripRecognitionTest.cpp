@@ -182,13 +182,13 @@ TEST_F(StripTest, EveryLineIsReadOnceWholeAndInItsPlace) {
 }
 
 TEST_F(StripTest, OnlyTheStripsThatChangedAreReadAgain) {
-  recognition.recognize(ScreenShot{picture, screen, std::nullopt});
+  recognition.recognize(ScreenShot{picture, screen, std::nullopt, std::nullopt, std::nullopt});
   runtime.runUntilIdle();
   const int firstRead = reader.performed();
   EXPECT_EQ(firstRead, 7);  // 7 strips, each grey, so read once for both passes
 
   const std::size_t from = recorder.results.size();
-  recognition.recognize(ScreenShot{picture, screen, std::nullopt});
+  recognition.recognize(ScreenShot{picture, screen, std::nullopt, std::nullopt, std::nullopt});
   runtime.runUntilIdle();
   EXPECT_EQ(reader.performed(), firstRead);
   EXPECT_EQ(read(from), expected());
@@ -197,7 +197,7 @@ TEST_F(StripTest, OnlyTheStripsThatChangedAreReadAgain) {
   auto changed = std::make_shared<BgraImage>(*picture);
   paint(*changed, Rect(1200, 520, 90, 14));
   const std::size_t again = recorder.results.size();
-  recognition.recognize(ScreenShot{changed, screen, std::nullopt});
+  recognition.recognize(ScreenShot{changed, screen, std::nullopt, std::nullopt, std::nullopt});
   runtime.runUntilIdle();
   EXPECT_EQ(reader.performed(), firstRead + 1);
   auto lines = expected();

@@ -26,7 +26,7 @@ struct RecognitionTest : ::testing::Test {
   }
 
   ScreenShot shot(std::optional<Rect> rect = std::nullopt) {
-    return ScreenShot{std::make_shared<const BgraImage>(8, 6, Bgra{200, 40, 10, 255}), screen, rect};
+    return ScreenShot{std::make_shared<const BgraImage>(8, 6, Bgra{200, 40, 10, 255}), screen, rect, std::nullopt, std::nullopt};
   }
 
   ManualRuntime runtime;
@@ -80,7 +80,7 @@ TEST_F(RecognitionTest, FailuresDeliverNothing) {
   recognizer.setError(std::nullopt);
   recognizer.setNoResults(true);
   recognition.recognize(shot());
-  recognition.recognize(ScreenShot{std::make_shared<const BgraImage>(), screen, std::nullopt});  // no picture
+  recognition.recognize(ScreenShot{std::make_shared<const BgraImage>(), screen, std::nullopt, std::nullopt, std::nullopt});  // no picture
   runtime.runUntilIdle();
   EXPECT_TRUE(recorder.results.empty());
   EXPECT_TRUE(lines.empty());
@@ -101,10 +101,10 @@ TEST_F(RecognitionTest, AnUnchangedPictureIsAnsweredFromWhatWasReadBefore) {
   recognizer.setError("busy");
   auto changed = std::make_shared<BgraImage>(8, 6, Bgra{200, 40, 10, 255});
   changed->at(3, 3) = Bgra{0, 0, 0, 255};
-  recognition.recognize(ScreenShot{changed, screen, std::nullopt});
+  recognition.recognize(ScreenShot{changed, screen, std::nullopt, std::nullopt, std::nullopt});
   runtime.runUntilIdle();
   recognizer.setError(std::nullopt);
-  recognition.recognize(ScreenShot{changed, screen, std::nullopt});
+  recognition.recognize(ScreenShot{changed, screen, std::nullopt, std::nullopt, std::nullopt});
   runtime.runUntilIdle();
   EXPECT_EQ(recognizer.performed().size(), 6u);
   EXPECT_EQ(recorder.results.size(), 6u);
