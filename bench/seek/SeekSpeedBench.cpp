@@ -91,12 +91,15 @@ struct Seek {
   Arrivals arrivals;
   Seek() { recognition.setTextRecognitionDelegate(&arrivals); }
 
+  // The front window is the dense screenshot's band; the others are windows themselves.
   std::vector<SeekReading::Pass> run(const BgraImage& picture, Clock::time_point& start) {
     ScreenShot shot;
     shot.image = std::make_shared<const BgraImage>(picture);
     shot.screen.frame = Rect(0, 0, picture.width(), picture.height());
-    shot.focus = kFrontWindow;
-    shot.pointer = Point{kFrontWindow.midX(), kFrontWindow.midY()};
+    if (picture.width() == 1920) {
+      shot.focus = kFrontWindow;
+      shot.pointer = Point{kFrontWindow.midX(), kFrontWindow.midY()};
+    }
     start = Clock::now();
     recognition.recognize(shot);
     return arrivals.wait();
