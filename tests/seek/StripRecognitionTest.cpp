@@ -143,8 +143,12 @@ TEST(TilePlanTest, StripsCoverThePictureOnceFrontWindowAndPointerFirst) {
         area += tiles[i].owned.width() * tiles[i].owned.height();
         EXPECT_TRUE(tiles[i].read.contains(tiles[i].owned)) << c.name;
         const double extra = tiles[i].read.height() - tiles[i].owned.height();
-        if (blank) EXPECT_LE(extra, 2 * TilePlan::kPad) << c.name;
-        if (!blank && c.tiles > 1) EXPECT_GE(extra, TilePlan::kMargin) << c.name;
+        if (blank) {
+          EXPECT_LE(extra, 2 * TilePlan::kPad) << c.name;
+        }
+        if (!blank && c.tiles > 1) {
+          EXPECT_GE(extra, TilePlan::kMargin) << c.name;
+        }
         EXPECT_LE(extra, 2 * TilePlan::kMargin) << c.name;
         for (std::size_t j = i + 1; j < tiles.size(); ++j) EXPECT_FALSE(tiles[i].owned.intersects(tiles[j].owned)) << c.name;
       }
@@ -156,7 +160,9 @@ TEST(TilePlanTest, StripsCoverThePictureOnceFrontWindowAndPointerFirst) {
         EXPECT_EQ(tiles[0].owned.minY(), 200);
         EXPECT_TRUE(tiles[4].owned.contains(*c.pointer));
       }
-      if (c.pointer && c.tiles == 7) EXPECT_TRUE(tiles[0].owned.contains(*c.pointer)) << c.name;
+      if (c.pointer && c.tiles == 7) {
+        EXPECT_TRUE(tiles[0].owned.contains(*c.pointer)) << c.name;
+      }
     }
   }
 }
