@@ -12,6 +12,7 @@ Convolution1DKernel::Convolution1DKernel(Device& device, const std::vector<float
       computePipelineState(device.makeComputePipelineState(axis == ConvolutionAxis::x ? "convolutionX" : "convolutionY")),
       weightsBuffer(device.makeBuffer(taps.size() * sizeof(float))),
       parametersBuffer(device.makeBuffer(sizeof(std::uint32_t))) {
+  QUINTREL_PRECONDITION(axis != ConvolutionAxis::both, "a one-dimensional convolution runs along one axis");
   QUINTREL_PRECONDITION(!taps.empty() && taps.size() % 2 == 1, "a convolution needs an odd number of taps");
   std::memcpy(weightsBuffer->contents(), taps.data(), taps.size() * sizeof(float));
   const auto count = static_cast<std::uint32_t>(taps.size());

@@ -2,6 +2,7 @@
 
 namespace quintrel {
 
-enum class ConvolutionAxis { x, y };
+// `both`: one pass blurring along x then y, band by band, with no intermediate texture.
+enum class ConvolutionAxis { x, y, both };
 
 }  // namespace quintrel

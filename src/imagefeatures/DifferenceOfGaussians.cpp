@@ -65,13 +65,14 @@ DifferenceOfGaussians::Octave::Octave(Device& device, int o, float delta, Integr
       numberOfScales(numberOfScales),
       sigmas(sigmas),
       size(size),
-      gaussianTextures(makeTexture(device, TextureType::type2DArray, PixelFormat::r32Float, size, numberOfScales + 3,
-                                   "gaussianTexture" + sizeSuffix(size))),
+      gaussianTextures(makeTexture(device, TextureType::type2DArray, PixelFormat::r32Float, size,
+                                   GaussianSeriesKernel::stackLength(numberOfScales + 2), "gaussianTexture" + sizeSuffix(size))),
       differenceTextures(makeTexture(device, TextureType::type2DArray, PixelFormat::r32Float, size, numberOfScales + 2,
                                      "differenceTexture" + sizeSuffix(size))),
       scaleFunction(std::move(scaleFunction)),
       // The steps ρ_s are measured in samples of this octave.
-      gaussianBlurFunctions(device, inSamples(sigmas, delta), size, numberOfScales + 3, logging),
+      gaussianBlurFunctions(device, inSamples(sigmas, delta), size, GaussianSeriesKernel::stackLength(numberOfScales + 2),
+                            logging),
       subtractFunction(std::move(subtractFunction)) {
   QUINTREL_PRECONDITION(static_cast<int>(this->sigmas.size()) == numberOfScales + 3, "an octave needs n_spo + 3 blur levels");
 }
@@ -88,12 +89,10 @@ void DifferenceOfGaussians::Octave::encodeFirstGaussianTexture(CommandBuffer& co
 }
 
 void DifferenceOfGaussians::Octave::encodeScales(CommandBuffer& commandBuffer) {
-  QUINTREL_PRECONDITION(gaussianTextures->arrayLength() == differenceTextures->arrayLength() + 1,
-                        "the Gaussian stack needs exactly one slice more than the difference stack");
-  // Each vertical blur pass writes w_{s−1} = v_s − v_{s−1} as it produces v_s, so the
-  // differences need no pass (and no second read of the stack) of their own; the subtraction
-  // kernel remains for callers that have only the Gaussian stack.
-  gaussianBlurFunctions.encode(commandBuffer, *gaussianTextures, differenceTextures.get());
+  // Each blur step writes w_{s−1} = v_s − v_{s−1} as it produces v_s, so the differences need
+  // no pass (and no second read of the stack) of their own; the subtraction kernel remains for
+  // callers that have a whole Gaussian stack.
+  gaussianBlurFunctions.encode(commandBuffer, *gaussianTextures, *differenceTextures);
 }
 
 DifferenceOfGaussians::DifferenceOfGaussians(Device& device, const Configuration& configuration, Logging& logging)
@@ -134,6 +133,8 @@ DifferenceOfGaussians::DifferenceOfGaussians(Device& device, const Configuration
   seedTexture->setLabel("seedTexture");
   scaledTexture = first.differenceTextures->makeTextureView(first.differenceTextures->arrayLength() - 1);
   scaledTexture->setLabel("scaledTexture");
+  seedScratchTexture = first.differenceTextures->makeTextureView(0);
+  seedScratchTexture->setLabel("seedScratchTexture");
 }
 
 void DifferenceOfGaussians::encodeSeedTexture(CommandBuffer& commandBuffer, Texture& inputTexture) {
@@ -143,11 +144,9 @@ void DifferenceOfGaussians::encodeSeedTexture(CommandBuffer& commandBuffer, Text
   QUINTREL_PRECONDITION(inputTexture.pixelFormat() == PixelFormat::bgra8Unorm, "the input texture must be 8-bit BGRA");
   colorConversionFunction.encode(commandBuffer, inputTexture, *luminosityTexture);
   bilinearScaleFunction.encode(commandBuffer, *luminosityTexture, *scaledTexture);
-  // Octave 0's blur series is the same size as the seed and idle until the octaves run: its
-  // working texture serves the seed blur too, one full-resolution texture fewer.
-  Texture& octaveScratch = *octaves.front()->gaussianBlurFunctions.workingTexture;
-  const bool sharable = octaveScratch.width() == seedTexture->width() && octaveScratch.height() == seedTexture->height();
-  seedGaussianBlurFunction.encode(commandBuffer, *scaledTexture, *seedTexture, sharable ? &octaveScratch : nullptr);
+  // Octave 0's first difference slice has the seed's size and is idle until the octaves run:
+  // it serves the seed blur as its working texture, one full-resolution texture fewer.
+  seedGaussianBlurFunction.encode(commandBuffer, *scaledTexture, *seedTexture, seedScratchTexture.get());
 }
 
 void DifferenceOfGaussians::encodeOctaves(CommandBuffer& commandBuffer) {

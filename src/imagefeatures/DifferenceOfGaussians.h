@@ -42,7 +42,9 @@ class DifferenceOfGaussians {
     // Slice 0 of the Gaussian stack: a copy of the seed for octave 0, otherwise every second
     // sample of slice n_spo of the previous octave (whose blur is this octave's σ_{o,0}).
     void encodeFirstGaussianTexture(CommandBuffer& commandBuffer, Texture& inputTexture);
-    // The blur series and the differences, after the first slice.
+    // The blur series and the differences, after the first slice. Afterwards the Gaussian
+    // stack holds v_{o,s} for s = 1 … n_spo in slice s and v_{o,n_spo+1} in slice 0 (see
+    // GaussianSeriesKernel); the top level is kept only as its difference.
     void encodeScales(CommandBuffer& commandBuffer);
 
     int o;
@@ -50,7 +52,7 @@ class DifferenceOfGaussians {
     int numberOfScales;
     std::vector<float> sigmas;  // σ_{o,s}, s = 0 … n_spo + 2, in input pixels
     IntegralSize size;
-    std::unique_ptr<Texture> gaussianTextures;
+    std::unique_ptr<Texture> gaussianTextures;  // n_spo + 1 slices
     std::unique_ptr<Texture> differenceTextures;
     std::shared_ptr<NearestNeighborDownScaleKernel> scaleFunction;
     GaussianSeriesKernel gaussianBlurFunctions;
@@ -70,7 +72,8 @@ class DifferenceOfGaussians {
   Configuration configuration;
   std::unique_ptr<Texture> luminosityTexture;
   std::unique_ptr<Texture> scaledTexture;
-  std::unique_ptr<Texture> seedTexture;
+  std::unique_ptr<Texture> seedTexture;  // octave 0's slice 0: the seed until that octave's series runs
+  std::unique_ptr<Texture> seedScratchTexture;  // the seed blur's working texture
   std::vector<std::unique_ptr<Octave>> octaves;
   ConvertSRGBToGrayscaleKernel colorConversionFunction;
   BilinearUpScaleKernel bilinearScaleFunction;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "base/Precondition.h"
 #include "logging/Logging.h"
@@ -75,6 +76,12 @@ SIFT::KeypointsPerOctave SIFT::findKeypoints(Texture& inputTexture) {
       octave->extremaFunction.indexBuffer[0] = 0;
       QUINTREL_PRECONDITION(n >= 0 && static_cast<std::size_t>(n) <= SIFTOctave::kListCapacity, "extremum counter out of range");
       octave->extremaOutputBuffer.setCount(static_cast<std::size_t>(n));
+      // Scan order (slice, row, column), whatever order the device appended in, so every
+      // backend refines and describes the same list in the same order.
+      SIFTExtremaResult* extrema = octave->extremaOutputBuffer.pointer();
+      std::sort(extrema, extrema + n, [](const SIFTExtremaResult& a, const SIFTExtremaResult& b) {
+        return std::tie(a.scale, a.y, a.x) < std::tie(b.scale, b.y, b.x);
+      });
       if (static_cast<std::size_t>(n) == SIFTOctave::kListCapacity) {
         logging_.warning("getKeypointsFromOctaves: octave " + std::to_string(octave->scale.o) + " has more than " +
                          std::to_string(SIFTOctave::kListCapacity) + " extrema; the rest are dropped");

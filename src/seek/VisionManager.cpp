@@ -177,6 +177,13 @@ void VisionManager::seekKey(ButtonStage stage) {
     }
     return;
   }
+  // The press already starts reading the screen, so the text is ready sooner; the release
+  // opens the bar without reading it again.
+  if (stage == ButtonStage::down && !entryBar_.isOpen()) {
+    startCapture();
+    capturedAtPress_ = env_.runtime.clock().uptimeMilliseconds();
+    return;
+  }
   if (stage != ButtonStage::up) return;
   toggle();
 }
@@ -207,8 +214,12 @@ void VisionManager::typeToSeek(const ApplicationEvent& event) {
 void VisionManager::openSeek() {
   entryBar_.show();
   std::weak_ptr<int> alive = lifetime_;
-  env_.runtime.mainQueue().async([this, alive] {
-    if (!alive.expired()) startCapture();
+  // A press whose release never came (or came long after) does not stand for this opening.
+  const auto pressed = std::exchange(capturedAtPress_, std::nullopt);
+  const bool captured =
+      pressed && env_.runtime.clock().uptimeMilliseconds() - *pressed <= kPressCaptureLifetimeMilliseconds;
+  env_.runtime.mainQueue().async([this, alive, captured] {
+    if (!alive.expired() && !captured) startCapture();
   });
   env_.runtime.mainQueue().async([this, alive] {
     // Closed again meanwhile: the reset has run, nothing would stop a monitor started now.
@@ -263,11 +274,29 @@ void VisionManager::textRecognized(const RecognitionResult& result) {
   });
 }
 
+std::optional<std::vector<TextObservation>> VisionManager::Strips::add(const RecognitionResult& result) {
+  if (result.capture < capture) return std::nullopt;
+  if (result.capture > capture || parts.size() != result.tiles) {
+    capture = result.capture;
+    parts.assign(result.tiles, std::nullopt);
+  }
+  if (result.tile < parts.size()) parts[result.tile] = result.observations;
+  std::vector<TextObservation> lines;
+  for (const auto& part : parts) {
+    if (part) lines.insert(lines.end(), part->begin(), part->end());
+  }
+  return lines;
+}
+
 void VisionManager::store(const RecognitionResult& result) {
+  // A newer recognition of the screen replaces what an older one found, strip by strip as
+  // it arrives; a strip of an older one arriving late is dropped.
   if (!result.windowRect) {
-    screenObservations_[result.filter][result.screen.id] = result.observations;
+    auto lines = screenStrips_[{result.filter, result.screen.id}].add(result);
+    if (lines) screenObservations_[result.filter][result.screen.id] = std::move(*lines);
   } else {
-    frontWindowObservations_[result.filter] = WindowObservation{*result.windowRect, result.observations};
+    auto lines = windowStrips_[result.filter].add(result);
+    if (lines) frontWindowObservations_[result.filter] = WindowObservation{*result.windowRect, std::move(*lines)};
   }
 }
 
@@ -585,6 +614,8 @@ void VisionManager::entryBarClosed() {
   clearShown();
   screenObservations_.clear();
   frontWindowObservations_.clear();
+  screenStrips_.clear();
+  windowStrips_.clear();
   axMapping_.clear();
   totalMatches_ = 0;
   setExecutionType(env_.accessibility.windowServer().modifierFlags());

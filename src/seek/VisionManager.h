@@ -45,6 +45,8 @@ class VisionManager final : public EntryBarDelegate, public TextRecognitionDeleg
   static constexpr Duration kRecaptureAfterScroll{0.1};
   // A moved bar captures again once it has stayed put this long.
   static constexpr Duration kRecaptureAfterMove{0.4};
+  // A capture started by the seek key's press serves the opening at its release this long.
+  static constexpr std::uint64_t kPressCaptureLifetimeMilliseconds = 2000;
 
   explicit VisionManager(SeekEnvironment& env);
   ~VisionManager() override;
@@ -134,6 +136,15 @@ class VisionManager final : public EntryBarDelegate, public TextRecognitionDeleg
   KeyPresser keyPresser_;
   MatchExecutor executor_;
 
+  // The strips of one recognition of a screen or window that have arrived.
+  struct Strips {
+    std::uint64_t capture = 0;
+    std::vector<std::optional<std::vector<TextObservation>>> parts;
+    // Takes one strip; all lines of its recognition so far, or none when it is of an older one.
+    std::optional<std::vector<TextObservation>> add(const RecognitionResult& result);
+  };
+  std::map<std::pair<CaptureFilterType, std::uint64_t>, Strips> screenStrips_;
+  std::map<CaptureFilterType, Strips> windowStrips_;
   // Per filter (visited basic first), per screen id.
   std::map<CaptureFilterType, std::map<std::uint64_t, std::vector<TextObservation>>> screenObservations_;
   std::map<CaptureFilterType, WindowObservation> frontWindowObservations_;
@@ -145,6 +156,8 @@ class VisionManager final : public EntryBarDelegate, public TextRecognitionDeleg
   ExecutionType executionType_ = ExecutionType::search;
 
   std::optional<HidUsage> seekKeyUsage_;
+  // When the seek key's press started the capture its release would start.
+  std::optional<std::uint64_t> capturedAtPress_;
   bool parsing_ = false;
   bool parseAgain_ = false;
   NotificationCenter::Subscription keyEvents_;

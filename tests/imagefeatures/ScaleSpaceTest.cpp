@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 #include "FeatureTestSupport.h"
+#include "imagefeatures/ConvolutionSeriesKernel.h"
 #include "imagefeatures/DifferenceOfGaussians.h"
 #include "imagefeatures/GaussianKernel.h"
 #include "imagefeatures/GaussianSeriesKernel.h"
@@ -57,7 +59,7 @@ TEST_F(ScaleSpaceTest, SizesFollowTheSamplingDistances) {
     EXPECT_EQ(octave.size.width, expected[o].width) << "octave " << o;
     EXPECT_EQ(octave.size.height, expected[o].height) << "octave " << o;
     EXPECT_FLOAT_EQ(octave.delta, expected[o].delta);
-    EXPECT_EQ(octave.gaussianTextures->arrayLength(), 6);
+    EXPECT_EQ(octave.gaussianTextures->arrayLength(), 4);  // levels 1 … 3 and one shared slice
     EXPECT_EQ(octave.differenceTextures->arrayLength(), 5);
     EXPECT_EQ(octave.sigmas.size(), 6u);
     // σ_{o,0} = (δ_o/δ_min)·σ_min.
@@ -73,18 +75,19 @@ TEST_F(ScaleSpaceTest, BlurStepsAndTheirTaps) {
   EXPECT_EQ(*static_cast<const std::uint32_t*>(dog.seedGaussianBlurFunction.convolutionX.parametersBuffer->contents()), 11u);  // radius 5
   const auto& series = dog.octaves[0]->gaussianBlurFunctions;
   ASSERT_EQ(series.count, 5);
-  // ρ ≈ 1.226, 1.545, 1.947, 2.452, 3.090 samples: radii ⌈4ρ⌉.
-  const int expectedTaps[] = {11, 15, 17, 21, 27};
+  // ρ ≈ 1.226, 1.545, 1.947, 2.452, 3.090 samples: radii ⌈4ρ⌉. Level 4 goes to slice 0 once
+  // w_0 is written; level 5 is kept only as w_4.
+  const struct {
+    int taps, input, output;
+  } expected[] = {{11, 0, 1}, {15, 1, 2}, {17, 2, 3}, {21, 3, 0}, {27, 0, -1}};
   for (std::size_t s = 0; s < 5; ++s) {
-    const auto& x = series.convolutionX[s].parameters();
-    const auto& y = series.convolutionY[s].parameters();
-    EXPECT_EQ(x.tapCount, expectedTaps[s]) << "step " << s;
-    EXPECT_EQ(x.inputSlice, static_cast<int>(s));
-    EXPECT_EQ(x.outputSlice, 0);
-    EXPECT_EQ(y.inputSlice, 0);
-    EXPECT_EQ(y.outputSlice, static_cast<int>(s) + 1);
-    EXPECT_NEAR(std::accumulate(x.taps, x.taps + 32, 0.0f), 1.0f, 1e-5f);
-    EXPECT_EQ(x.taps[x.tapCount], 0.0f);  // entries beyond the count stay zero
+    const auto& step = series.steps[s].parameters();
+    EXPECT_EQ(step.tapCount, expected[s].taps) << "step " << s;
+    EXPECT_EQ(step.inputSlice, expected[s].input) << "step " << s;
+    EXPECT_EQ(step.outputSlice, expected[s].output) << "step " << s;
+    EXPECT_EQ(step.differenceSlice, static_cast<int>(s));
+    EXPECT_NEAR(std::accumulate(step.taps, step.taps + 32, 0.0f), 1.0f, 1e-5f);
+    EXPECT_EQ(step.taps[step.tapCount], 0.0f);  // entries beyond the count stay zero
   }
   EXPECT_TRUE(logged("GaussianKernel sigma=3.09"));
   EXPECT_TRUE(logged("GaussianKernel sigma=1.24"));
@@ -101,10 +104,10 @@ TEST_F(ScaleSpaceTest, TapsAreANormalisedGaussian) {
 
 TEST_F(ScaleSpaceTest, ABlurStepLimitedToRadiusFifteen) {
   // σ = 3.75 gives radius 15 (31 taps): allowed. Just above it needs 33 taps.
-  GaussianSeriesKernel fits(*device, {0.0001f, 3.75f}, {20, 20}, 2, log);
-  EXPECT_EQ(fits.convolutionX[0].parameters().tapCount, 31);
+  GaussianSeriesKernel fits(*device, {0.0001f, 3.75f}, {20, 20}, 1, log);
+  EXPECT_EQ(fits.steps[0].parameters().tapCount, 31);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(GaussianSeriesKernel(*device, {0.0001f, 3.76f}, {20, 20}, 2, log), "radius of at most 15");
+  EXPECT_DEATH(GaussianSeriesKernel(*device, {0.0001f, 3.76f}, {20, 20}, 1, log), "radius of at most 15");
 }
 
 TEST_F(ScaleSpaceTest, BordersExtendSymmetrically) {
@@ -132,37 +135,109 @@ TEST_F(ScaleSpaceTest, BordersExtendSymmetrically) {
   EXPECT_EQ(row[5], 0.0f);
 }
 
+// The fused pass against the two separate passes, on a picture taller than one band of rows
+// and with odd sizes, so band seams and the mirrored edges are both crossed.
+TEST_F(ScaleSpaceTest, AFusedBlurStepEqualsItsTwoHalves) {
+  const auto taps = GaussianTaps::make(3.0f, log);  // radius 12
+  TextureDescriptor descriptor;
+  descriptor.type = TextureType::type2DArray;
+  descriptor.width = 37;
+  descriptor.height = 203;
+  descriptor.arrayLength = 2;
+  auto stack = device->makeTexture(descriptor);
+  descriptor.arrayLength = 1;
+  auto working = device->makeTexture(descriptor);
+  auto separate = device->makeTexture(descriptor);
+  auto differences = device->makeTexture(descriptor);
+  std::vector<float> input(37 * 203);
+  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+  stack->replaceSlice(0, input.data());
+
+  ConvolutionSeriesKernel x(*device, taps, ConvolutionAxis::x, 0, 0);
+  ConvolutionSeriesKernel y(*device, taps, ConvolutionAxis::y, 0, 0);
+  ConvolutionSeriesKernel kept(*device, taps, ConvolutionAxis::both, 0, 1, 0);
+  ConvolutionSeriesKernel differenceOnly(*device, taps, ConvolutionAxis::both, 0, -1, 0);
+  const auto run = [&](const std::function<void(CommandBuffer&)>& encode) {
+    auto queue = device->makeCommandQueue();
+    auto commandBuffer = queue->makeCommandBuffer();
+    encode(*commandBuffer);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+  };
+  run([&](CommandBuffer& c) {
+    x.encode(c, *stack, *working);
+    y.encode(c, *working, *separate);
+    kept.encode(c, *stack, *stack, differences.get());
+  });
+  const float* expected = samples(*separate, 0);
+  const float* fused = samples(*stack, 1);
+  const float* difference = samples(*differences, 0);
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    ASSERT_EQ(fused[i], expected[i]) << "sample " << i;
+    ASSERT_EQ(difference[i], expected[i] - input[i]) << "sample " << i;
+  }
+  // Without a kept output only the difference is written.
+  const std::vector<float> untouched(input.size(), -1.0f);
+  stack->replaceSlice(1, untouched.data());
+  std::vector<float> zero(input.size(), 0.0f);
+  differences->replaceSlice(0, zero.data());
+  run([&](CommandBuffer& c) { differenceOnly.encode(c, *stack, *stack, differences.get()); });
+  EXPECT_EQ(samples(*stack, 1)[100], -1.0f);
+  for (std::size_t i = 0; i < input.size(); ++i) ASSERT_EQ(difference[i], expected[i] - input[i]) << "sample " << i;
+}
+
 TEST_F(ScaleSpaceTest, OctavesStartFromTheSeedThenFromDecimatedLevels) {
   const auto dog = run(100, 80, 4);
-  const auto& first = *dog->octaves[0];
-  const std::size_t seedCount = 200 * 160;
-  const float* seed = samples(*dog->seedTexture, 0);
-  const float* slice0 = samples(*first.gaussianTextures, 0);
-  EXPECT_TRUE(std::equal(seed, seed + seedCount, slice0)) << "octave 0 slice 0 is a copy of the seed";
-  EXPECT_NE(slice0[1000], samples(*first.gaussianTextures, 1)[1000]) << "later slices are blurred";
-
+  // Level 0 of each octave is gone once its series has run, but v_0 = v_1 − w_0.
+  const auto level0 = [](const DifferenceOfGaussians::Octave& octave, std::size_t i) {
+    return samples(*octave.gaussianTextures, 1)[i] - samples(*octave.differenceTextures, 0)[i];
+  };
   for (std::size_t o = 1; o < dog->octaves.size(); ++o) {
     const auto& previous = *dog->octaves[o - 1];
     const auto& octave = *dog->octaves[o];
     const float* source = samples(*previous.gaussianTextures, 3);
-    const float* decimated = samples(*octave.gaussianTextures, 0);
     int mismatches = 0;
     for (int y = 0; y < octave.size.height; ++y) {
       for (int x = 0; x < octave.size.width; ++x) {
-        mismatches += decimated[y * octave.size.width + x] != source[(2 * y) * previous.size.width + 2 * x];
+        const float decimated = level0(octave, static_cast<std::size_t>(y * octave.size.width + x));
+        mismatches += std::fabs(decimated - source[(2 * y) * previous.size.width + 2 * x]) > 1e-6f;
       }
     }
     EXPECT_EQ(mismatches, 0) << "octave " << o;
   }
 }
 
+TEST_F(ScaleSpaceTest, OctaveZeroStartsFromTheSeedItself) {
+  DifferenceOfGaussians dog(*device, configuration(100, 80, 1), log);
+  const auto image = greyImage(100, 80, [](int x, int y) { return 0.5 + 0.4 * std::sin(x * 0.3 + y * 0.2); });
+  auto input = image.makeTexture(*device);
+  auto queue = device->makeCommandQueue();
+  auto seedBuffer = queue->makeCommandBuffer();
+  dog.encodeSeedTexture(*seedBuffer, *input);
+  seedBuffer->commit();
+  seedBuffer->waitUntilCompleted();
+  std::vector<float> seed(200 * 160);
+  dog.seedTexture->getSlice(0, seed.data());
+  auto octaveBuffer = queue->makeCommandBuffer();
+  dog.encodeOctaves(*octaveBuffer);
+  octaveBuffer->commit();
+  octaveBuffer->waitUntilCompleted();
+  const auto& octave = *dog.octaves[0];
+  for (std::size_t i = 0; i < seed.size(); i += 13) {
+    ASSERT_NEAR(samples(*octave.gaussianTextures, 1)[i] - samples(*octave.differenceTextures, 0)[i], seed[i], 1e-6f);
+  }
+  EXPECT_NE(samples(*octave.gaussianTextures, 1)[1000], seed[1000]) << "level 1 is blurred";
+}
+
 TEST_F(ScaleSpaceTest, DifferencesAreNeighbouringLevelsSubtracted) {
   const auto dog = run(100, 80, 2);
   for (const auto& octave : dog->octaves) {
     const std::size_t count = static_cast<std::size_t>(octave->size.width * octave->size.height);
-    for (int s = 0; s < 5; ++s) {
-      const float* lower = samples(*octave->gaussianTextures, s);
-      const float* upper = samples(*octave->gaussianTextures, s + 1);
+    // Levels 1 … 3 in their slices, level 4 in slice 0.
+    const int sliceOf[] = {-1, 1, 2, 3, 0};
+    for (int s = 1; s < 4; ++s) {
+      const float* lower = samples(*octave->gaussianTextures, sliceOf[s]);
+      const float* upper = samples(*octave->gaussianTextures, sliceOf[s + 1]);
       const float* difference = samples(*octave->differenceTextures, s);
       for (std::size_t i = 0; i < count; i += 97) ASSERT_EQ(difference[i], upper[i] - lower[i]);
     }
@@ -170,8 +245,8 @@ TEST_F(ScaleSpaceTest, DifferencesAreNeighbouringLevelsSubtracted) {
   // Blurring keeps the mean grey level: a blur that loses energy at the borders would not.
   const auto& octave = *dog->octaves[0];
   const std::size_t count = static_cast<std::size_t>(octave.size.width * octave.size.height);
-  const double first = std::accumulate(samples(*octave.gaussianTextures, 0), samples(*octave.gaussianTextures, 0) + count, 0.0);
-  const double last = std::accumulate(samples(*octave.gaussianTextures, 5), samples(*octave.gaussianTextures, 5) + count, 0.0);
+  const double first = std::accumulate(samples(*octave.gaussianTextures, 1), samples(*octave.gaussianTextures, 1) + count, 0.0);
+  const double last = std::accumulate(samples(*octave.gaussianTextures, 0), samples(*octave.gaussianTextures, 0) + count, 0.0);
   EXPECT_NEAR(last / first, 1.0, 0.01);
 }
 

@@ -26,7 +26,7 @@ struct RecognitionTest : ::testing::Test {
   }
 
   ScreenShot shot(std::optional<Rect> rect = std::nullopt) {
-    return ScreenShot{std::make_shared<const BgraImage>(8, 6, Bgra{200, 40, 10, 255}), screen, rect};
+    return ScreenShot{std::make_shared<const BgraImage>(8, 6, Bgra{200, 40, 10, 255}), screen, rect, std::nullopt, std::nullopt};
   }
 
   ManualRuntime runtime;
@@ -39,10 +39,9 @@ struct RecognitionTest : ::testing::Test {
   Screen screen{3, Rect(0, 0, 800, 600), Rect(0, 0, 800, 580), 2.0, std::int64_t{5}};
 };
 
-TEST_F(RecognitionTest, TwoPassesBasicOnTheCallingThreadThenBlueOnBlackOnTheGlobalQueue) {
+TEST_F(RecognitionTest, TwoPassesBasicThenBlueOnBlackOnTheGlobalQueue) {
   recognition.recognize(shot(Rect(10, 20, 300, 200)));
-  ASSERT_EQ(recorder.results.size(), 1u);  // the basic pass ran in place
-  EXPECT_EQ(recorder.results[0].filter, CaptureFilterType::basic);
+  EXPECT_TRUE(recorder.results.empty());  // nothing is read on the calling thread
   runtime.runUntilIdle();
   ASSERT_EQ(recorder.results.size(), 2u);
   EXPECT_EQ(recorder.results[1].filter, CaptureFilterType::blueOnBlack);
@@ -81,11 +80,34 @@ TEST_F(RecognitionTest, FailuresDeliverNothing) {
   recognizer.setError(std::nullopt);
   recognizer.setNoResults(true);
   recognition.recognize(shot());
-  recognition.recognize(ScreenShot{std::make_shared<const BgraImage>(), screen, std::nullopt});  // no picture
+  recognition.recognize(ScreenShot{std::make_shared<const BgraImage>(), screen, std::nullopt, std::nullopt, std::nullopt});  // no picture
   runtime.runUntilIdle();
   EXPECT_TRUE(recorder.results.empty());
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(recognizer.performed().size(), 4u);  // the empty picture never reached the recogniser
+}
+
+TEST_F(RecognitionTest, AnUnchangedPictureIsAnsweredFromWhatWasReadBefore) {
+  recognition.recognize(shot());
+  runtime.runUntilIdle();
+  recognition.recognize(shot());
+  runtime.runUntilIdle();
+  EXPECT_EQ(recognizer.performed().size(), 2u);
+  ASSERT_EQ(recorder.results.size(), 4u);
+  EXPECT_EQ(recorder.results[2].observations[0].topCandidate, recorder.results[0].observations[0].topCandidate);
+  EXPECT_GT(recorder.results[2].capture, recorder.results[0].capture);
+
+  // A failed pass leaves nothing behind to reuse.
+  recognizer.setError("busy");
+  auto changed = std::make_shared<BgraImage>(8, 6, Bgra{200, 40, 10, 255});
+  changed->at(3, 3) = Bgra{0, 0, 0, 255};
+  recognition.recognize(ScreenShot{changed, screen, std::nullopt, std::nullopt, std::nullopt});
+  runtime.runUntilIdle();
+  recognizer.setError(std::nullopt);
+  recognition.recognize(ScreenShot{changed, screen, std::nullopt, std::nullopt, std::nullopt});
+  runtime.runUntilIdle();
+  EXPECT_EQ(recognizer.performed().size(), 6u);
+  EXPECT_EQ(recorder.results.size(), 6u);
 }
 
 }  // namespace

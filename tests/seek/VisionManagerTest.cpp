@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/sim/SeekTraceWorld.h"
+#include "backends/sim/SimTextRecognizer.h"
 
 namespace quintrel {
 namespace {
@@ -192,9 +193,12 @@ TEST_F(SeekTest, TheSeekKeyTogglesOrWorksWhileHeld) {
   };
   press(true);
   EXPECT_FALSE(seek().entryBar().isOpen());  // toggle mode acts on release
+  EXPECT_EQ(capturesRequested(), 1u);         // but the press already reads the screen
   press(false);
   EXPECT_TRUE(seek().entryBar().isOpen());
+  EXPECT_EQ(capturesRequested(), 1u);
   type("beta");
+  EXPECT_EQ(feedback(), "1 of 3");
   press(true);
   press(false);
   EXPECT_FALSE(seek().entryBar().isOpen());
@@ -207,6 +211,44 @@ TEST_F(SeekTest, TheSeekKeyTogglesOrWorksWhileHeld) {
   press(false);  // release executes the selection, then closes
   EXPECT_FALSE(seek().entryBar().isOpen());
   EXPECT_EQ(mouseEvents(), 2u);
+}
+
+TEST_F(SeekTest, AReleaseLongAfterThePressReadsTheScreenAgain) {
+  world.keyboard.defaults.seekRemapKeycode().set(kF12);
+  world.start();
+  world.keyboard.machine.keyDown(kF12);
+  world.runUntilIdle();
+  world.advance(3s);
+  world.keyboard.machine.keyUp(kF12);
+  world.runUntilIdle();
+  EXPECT_TRUE(seek().entryBar().isOpen());
+  EXPECT_EQ(capturesRequested(), 2u);
+}
+
+TEST_F(SeekTest, StripsShowTheirMatchesAsTheyArriveAndAnOlderCapturesLateStripIsDropped) {
+  open();
+  type("gamma");
+  const Screen screen = world.screens.screens()[0];
+  auto strip = [&](std::uint64_t capture, std::size_t tile, const std::string& text, double y) {
+    seek().textRecognized(RecognitionResult{screen,
+                                            {SimTextRecognizer::observation(text, Rect(0.1, y, 0.2, 0.02))},
+                                            std::nullopt,
+                                            CaptureFilterType::basic,
+                                            capture,
+                                            tile,
+                                            3});
+    world.runUntilIdle();
+  };
+  strip(100, 0, "gamma one", 0.9);
+  EXPECT_EQ(feedback(), "1 of 1");
+  strip(100, 2, "gamma two", 0.1);
+  EXPECT_EQ(feedback(), "1 of 2");
+  strip(101, 1, "gamma three", 0.5);  // a newer reading of the screen replaces the older one
+  EXPECT_EQ(feedback(), "1 of 1");
+  strip(100, 1, "gamma late", 0.4);
+  ASSERT_EQ(seek().screenMatches().size(), 1u);
+  ASSERT_EQ(seek().screenMatches()[0]->matches.size(), 1u);
+  EXPECT_EQ(seek().screenMatches()[0]->matches[0].text, "gamma three");
 }
 
 TEST_F(SeekTest, ClosingWithTheToggleExecutesOnlyWhenAskedTo) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,8 @@ constexpr int kOctaves = 7;
 void printUsage(std::FILE* out) {
   const int side = SIFT::Configuration::minimumInputSide(kOctaves);
   std::fprintf(out,
-               "usage: quintrel-features detect IMAGE [--no-orientation] [--verbose]\n"
-               "       quintrel-features match SOURCE TARGET --absolute A --relative R [--indexed] [--verbose]\n"
+               "usage: quintrel-features detect IMAGE [--no-orientation] [--opencl] [--verbose]\n"
+               "       quintrel-features match SOURCE TARGET --absolute A --relative R [--indexed] [--opencl] [--verbose]\n"
                "\n"
                "detect  prints a header line with the number of descriptors, then one line per\n"
                "        descriptor: x y sigma theta octave scale and its 128 integer features\n"
@@ -50,6 +51,7 @@ void printUsage(std::FILE* out) {
                "        the index search met before the best. The score always uses\n"
                "        exhaustive matching.\n"
                "\n"
+               "--opencl runs the kernels on the first OpenCL device instead of the CPU threads.\n"
                "--verbose (-v) writes the library's progress lines to standard error.\n"
                "Images are PNG or JPEG, at least %dx%d pixels (%d octaves).\n"
                "Exit status: 0 done, 1 the output could not be written, 2 bad arguments or an\n"
@@ -70,6 +72,13 @@ int finishOutput() {
     return kOutputFailed;
   }
   return 0;
+}
+
+std::unique_ptr<Device> makeDevice(bool openCL, std::string& error) {
+  if (!openCL) return ImageFeatureKernels::makeCpuDevice();
+  auto device = ImageFeatureKernels::makeOpenCLDevice(error);
+  if (device == nullptr) error = "--opencl: " + error;
+  return device;
 }
 
 std::optional<BGRAImage> loadUsable(const std::string& path, std::string& error) {
@@ -107,9 +116,12 @@ std::optional<float> parsePositive(const char* text) {
 int detect(const std::vector<std::string>& args, Logging& logging) {
   std::optional<std::string> path;
   bool orientation = true;
+  bool openCL = false;
   for (const auto& arg : args) {
     if (arg == "--no-orientation") {
       orientation = false;
+    } else if (arg == "--opencl") {
+      openCL = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return fail("detect: unknown option " + arg);
     } else if (path) {
@@ -122,7 +134,8 @@ int detect(const std::vector<std::string>& args, Logging& logging) {
   std::string error;
   const auto image = loadUsable(*path, error);
   if (!image) return fail(error);
-  auto device = ImageFeatureKernels::makeCpuDevice();
+  auto device = makeDevice(openCL, error);
+  if (!device) return fail(error);
   const auto descriptors = describe(*device, *image, orientation, logging);
   std::printf("%zu descriptors\n", descriptors.size());
   for (const auto& d : descriptors) {
@@ -139,10 +152,13 @@ int match(const std::vector<std::string>& args, Logging& logging) {
   std::vector<std::string> paths;
   std::optional<float> absolute, relative;
   bool indexed = false;
+  bool openCL = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--indexed") {
       indexed = true;
+    } else if (arg == "--opencl") {
+      openCL = true;
     } else if (arg == "--absolute" || arg == "--relative") {
       if (i + 1 == args.size()) return fail("match: " + arg + " needs a number");
       const auto value = parsePositive(args[++i].c_str());
@@ -161,7 +177,8 @@ int match(const std::vector<std::string>& args, Logging& logging) {
   if (!source) return fail(error);
   const auto target = loadUsable(paths[1], error);
   if (!target) return fail(error);
-  auto device = ImageFeatureKernels::makeCpuDevice();
+  auto device = makeDevice(openCL, error);
+  if (!device) return fail(error);
   const auto sourceDescriptors = describe(*device, *source, true, logging);
   const auto targetDescriptors = describe(*device, *target, true, logging);
   SIFTMatcher matcher(logging);

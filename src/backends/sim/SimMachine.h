@@ -70,8 +70,6 @@ class SimMachine {
 
   // "app keydown 38 flags=0x1e0000"; "app leftmousedown flags=0x0".
   static std::string describe(const InputEvent& event);
-  // The US-layout virtual key of a page-7 usage; none for keys without one.
-  static std::optional<VirtualKeyCode> usLayoutKeyCode(HidUsage usage);
 
  private:
   struct Keyboard {

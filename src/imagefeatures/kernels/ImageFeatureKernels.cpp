@@ -1,5 +1,10 @@
 #include "imagefeatures/kernels/ImageFeatureKernels.h"
 
+#if QUINTREL_WITH_OPENCL
+#include "imagefeatures/compute/OpenCLDevice.h"
+#include "imagefeatures/kernels/OpenCLKernelSource.h"
+#endif
+
 namespace quintrel {
 
 std::shared_ptr<const CpuKernelLibrary> ImageFeatureKernels::cpuLibrary() {
@@ -10,6 +15,7 @@ std::shared_ptr<const CpuKernelLibrary> ImageFeatureKernels::cpuLibrary() {
   library->add("convolutionY", kernels::convolutionY);
   library->add("convolutionSeriesX", kernels::convolutionSeriesX);
   library->add("convolutionSeriesY", kernels::convolutionSeriesY);
+  library->add("convolutionSeriesXY", kernels::convolutionSeriesXY);
   library->add("nearestNeighborDownScale", kernels::nearestNeighborDownScale);
   library->add("subtract", kernels::subtract);
   library->add("siftExtremaList", kernels::siftExtremaList);
@@ -22,6 +28,15 @@ std::shared_ptr<const CpuKernelLibrary> ImageFeatureKernels::cpuLibrary() {
 
 std::unique_ptr<CpuDevice> ImageFeatureKernels::makeCpuDevice(unsigned threadCount) {
   return std::make_unique<CpuDevice>(cpuLibrary(), threadCount);
+}
+
+std::unique_ptr<Device> ImageFeatureKernels::makeOpenCLDevice(std::string& error) {
+#if QUINTREL_WITH_OPENCL
+  return OpenCLDevice::make(kOpenCLKernelSource, error);
+#else
+  error = "this build has no OpenCL backend";
+  return nullptr;
+#endif
 }
 
 }  // namespace quintrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "imagefeatures/compute/CpuDevice.h"
 #include "imagefeatures/compute/CpuKernelArguments.h"
@@ -15,6 +16,9 @@ class ImageFeatureKernels {
   static std::shared_ptr<const CpuKernelLibrary> cpuLibrary();
   // A CPU device loaded with this library; threadCount 0 uses every core.
   static std::unique_ptr<CpuDevice> makeCpuDevice(unsigned threadCount = 0);
+  // A device on the first OpenCL platform, loaded with the same functions as OpenCL kernels;
+  // nullptr and the reason when there is no platform (or the library was built without one).
+  static std::unique_ptr<Device> makeOpenCLDevice(std::string& error);
 };
 
 namespace kernels {
@@ -24,6 +28,7 @@ void convolutionX(const CpuKernelArguments& args);
 void convolutionY(const CpuKernelArguments& args);
 void convolutionSeriesX(const CpuKernelArguments& args);
 void convolutionSeriesY(const CpuKernelArguments& args);
+void convolutionSeriesXY(const CpuKernelArguments& args);
 void nearestNeighborDownScale(const CpuKernelArguments& args);
 void subtract(const CpuKernelArguments& args);
 void siftExtremaList(const CpuKernelArguments& args);

@@ -9,6 +9,7 @@
 #endif
 
 #include "base/Precondition.h"
+#include "imagefeatures/ConvolutionAxis.h"
 #include "imagefeatures/ScaleSpaceRecords.h"
 #include "imagefeatures/compute/CpuKernelArguments.h"
 #include "imagefeatures/kernels/ImageFeatureKernels.h"
@@ -155,39 +156,53 @@ void convolveRows(float* __restrict out, const float* const* rows, const float* 
   }
 }
 
+// Blurs one row along x into out, with the symmetric extension at both ends. padded holds
+// width + 2·radius floats and rowStarts tapCount pointers into it (tap k reads from offset k).
+void blurRowX(const float* row, int width, const float* taps, int tapCount, bool isSymmetric, float* padded,
+              const float* const* rowStarts, float* out) {
+  const int radius = tapCount / 2;
+  // Only the margins need the symmetric extension; the row itself is a straight copy.
+  std::copy(row, row + width, padded + radius);
+  for (int i = 0; i < radius; ++i) {
+    padded[i] = row[mirror(i - radius, width)];
+    padded[radius + width + i] = row[mirror(width + i, width)];
+  }
+  convolveRows(out, rowStarts, taps, tapCount, width, isSymmetric);
+}
+
+// Scratch of one worker for blurRowX.
+struct RowScratch {
+  RowScratch(int width, int tapCount) : padded(static_cast<std::size_t>(width + tapCount - 1)), rowStarts(static_cast<std::size_t>(tapCount)) {
+    for (int k = 0; k < tapCount; ++k) rowStarts[static_cast<std::size_t>(k)] = padded.data() + k;
+  }
+  std::vector<float> padded;
+  std::vector<const float*> rowStarts;
+};
+
 void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inputSlice, CpuTexture& output,
                int outputSlice, const float* taps, int tapCount) {
   requireSameSize(input, output);
   QUINTREL_PRECONDITION(tapCount > 0 && tapCount % 2 == 1, "a convolution needs an odd tap count");
   const int width = output.width();
   const int height = output.height();
-  const int radius = tapCount / 2;
   const float* source = input.floats(inputSlice);
   float* destination = output.floats(outputSlice);
   const bool isSymmetric = symmetric(taps, tapCount);
   args.pool->parallelFor(static_cast<std::size_t>(height), [&](std::size_t begin, std::size_t end) {
-    std::vector<float> padded(static_cast<std::size_t>(width + 2 * radius));
-    // Tap k reads the padded row from offset k.
-    std::vector<const float*> rowStarts(static_cast<std::size_t>(tapCount));
-    for (int k = 0; k < tapCount; ++k) rowStarts[static_cast<std::size_t>(k)] = padded.data() + k;
+    RowScratch scratch(width, tapCount);
     for (std::size_t y = begin; y < end; ++y) {
-      const float* row = source + y * static_cast<std::size_t>(width);
-      // Only the margins need the symmetric extension; the row itself is a straight copy.
-      std::copy(row, row + width, padded.begin() + radius);
-      for (int i = 0; i < radius; ++i) {
-        padded[static_cast<std::size_t>(i)] = row[mirror(i - radius, width)];
-        padded[static_cast<std::size_t>(radius + width + i)] = row[mirror(width + i, width)];
-      }
-      convolveRows(destination + y * static_cast<std::size_t>(width), rowStarts.data(), taps, tapCount, width, isSymmetric);
+      blurRowX(source + y * static_cast<std::size_t>(width), width, taps, tapCount, isSymmetric, scratch.padded.data(),
+               scratch.rowStarts.data(), destination + y * static_cast<std::size_t>(width));
     }
     finishStreaming();
   });
 }
 
-// difference (optional): slice outputSlice − 1 of it receives output slice outputSlice minus
+// difference (optional): slice differenceSlice of it receives output slice outputSlice minus
 // output slice outputSlice − 1, row by row as the rows are produced.
 void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inputSlice, CpuTexture& output,
-               int outputSlice, const float* taps, int tapCount, CpuTexture* difference = nullptr) {
+               int outputSlice, const float* taps, int tapCount, CpuTexture* difference = nullptr,
+               int differenceSlice = 0) {
   requireSameSize(input, output);
   QUINTREL_PRECONDITION(tapCount > 0 && tapCount % 2 == 1, "a convolution needs an odd tap count");
   const int width = output.width();
@@ -196,7 +211,7 @@ void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inpu
   const float* source = input.floats(inputSlice);
   float* destination = output.floats(outputSlice);
   const float* lower = difference != nullptr ? output.floats(outputSlice - 1) : nullptr;
-  float* differences = difference != nullptr ? difference->floats(outputSlice - 1) : nullptr;
+  float* differences = difference != nullptr ? difference->floats(differenceSlice) : nullptr;
   const bool isSymmetric = symmetric(taps, tapCount);
   // Work in blocks of rows and, inside them, strips of columns: the tapCount row pieces one
   // output row needs stay in cache while the next rows of the block reuse them.
@@ -226,6 +241,55 @@ void convolveY(const CpuKernelArguments& args, const CpuTexture& input, int inpu
   });
 }
 
+// Both halves of a blur step in one pass, band by band: the rows a band of output needs are
+// blurred along x into the worker's own band buffer (small enough to stay in cache), then
+// blurred along y from there. No working texture is written or read back; the price is the
+// 2·radius rows around each band that neighbouring bands blur along x again. The values are
+// exactly those of the two separate passes. output (slice outputSlice, unless it is −1) gets
+// the blurred samples; difference (optional, slice differenceSlice) the blurred samples minus
+// the input's.
+void convolveXY(const CpuKernelArguments& args, const CpuTexture& input, int inputSlice, CpuTexture& output,
+                int outputSlice, const float* taps, int tapCount, CpuTexture* difference, int differenceSlice) {
+  requireSameSize(input, output);
+  QUINTREL_PRECONDITION(tapCount > 0 && tapCount % 2 == 1, "a convolution needs an odd tap count");
+  const int width = output.width();
+  const int height = output.height();
+  const int radius = tapCount / 2;
+  const float* source = input.floats(inputSlice);
+  float* destination = outputSlice >= 0 ? output.floats(outputSlice) : nullptr;
+  float* differences = difference != nullptr ? difference->floats(differenceSlice) : nullptr;
+  const bool isSymmetric = symmetric(taps, tapCount);
+  const std::size_t w = static_cast<std::size_t>(width);
+  // Taller bands blur fewer margin rows twice; 64 rows of a 3840-sample octave with the
+  // widest step's margins take about 1.4 MB.
+  const int bandRows = std::max(64, 4 * radius);
+  const int bands = (height + bandRows - 1) / bandRows;
+  args.pool->parallelFor(static_cast<std::size_t>(bands), [&](std::size_t begin, std::size_t end) {
+    RowScratch scratch(width, tapCount);
+    std::vector<float> band(static_cast<std::size_t>(bandRows + 2 * radius) * w);
+    std::vector<float> unkept(destination == nullptr ? w : 0);
+    std::vector<const float*> rows(static_cast<std::size_t>(tapCount));
+    for (std::size_t b = begin; b < end; ++b) {
+      const int y0 = static_cast<int>(b) * bandRows;
+      const int y1 = std::min(height, y0 + bandRows);
+      // Band row j holds source row y0 − radius + j, blurred along x (mirrored past the edges).
+      for (int j = 0; j < y1 - y0 + 2 * radius; ++j) {
+        const int sourceRow = mirror(y0 - radius + j, height);
+        blurRowX(source + static_cast<std::size_t>(sourceRow) * w, width, taps, tapCount, isSymmetric,
+                 scratch.padded.data(), scratch.rowStarts.data(), band.data() + static_cast<std::size_t>(j) * w);
+      }
+      for (int y = y0; y < y1; ++y) {
+        for (int k = 0; k < tapCount; ++k) rows[static_cast<std::size_t>(k)] = band.data() + static_cast<std::size_t>(y - y0 + k) * w;
+        const std::size_t at = static_cast<std::size_t>(y) * w;
+        convolveRows(destination != nullptr ? destination + at : unkept.data(), rows.data(), taps, tapCount, width,
+                     isSymmetric, differences != nullptr ? source + at : nullptr,
+                     differences != nullptr ? differences + at : nullptr);
+      }
+    }
+    finishStreaming();
+  });
+}
+
 void convolution1D(const CpuKernelArguments& args, bool alongX) {
   CpuTexture& output = args.texture(0);
   const CpuTexture& input = args.texture(1);
@@ -240,30 +304,37 @@ void convolution1D(const CpuKernelArguments& args, bool alongX) {
   }
 }
 
-void convolutionSeries(const CpuKernelArguments& args, bool alongX) {
+void convolutionSeries(const CpuKernelArguments& args, ConvolutionAxis axis) {
   CpuTexture& output = args.texture(0);
   const CpuTexture& input = args.texture(1);
   requireFormat(input, PixelFormat::r32Float, "convolution input must be r32Float");
   requireFormat(output, PixelFormat::r32Float, "convolution output must be r32Float");
-  const auto& parameters = *args.buffer<ConvolutionSeriesParameters>(0);
-  QUINTREL_PRECONDITION(parameters.tapCount > 0 && parameters.tapCount <= ConvolutionSeriesParameters::kMaximumTaps,
-                        "series tap count out of range");
-  QUINTREL_PRECONDITION(&input != &output || parameters.inputSlice != parameters.outputSlice,
-                        "a convolution cannot run in place");
-  // Texture 2, when bound, takes the differences of the vertical pass's output slice.
+  const auto& p = *args.buffer<ConvolutionSeriesParameters>(0);
+  QUINTREL_PRECONDITION(p.tapCount > 0 && p.tapCount <= ConvolutionSeriesParameters::kMaximumTaps, "series tap count out of range");
+  QUINTREL_PRECONDITION(&input != &output || p.inputSlice != p.outputSlice, "a convolution cannot run in place");
+  // Texture 2, when bound, takes the differences: the vertical pass's output minus the slice
+  // below it, or the fused pass's output minus its input.
   CpuTexture* difference = args.textures[2];
   if (difference != nullptr) {
     requireFormat(*difference, PixelFormat::r32Float, "difference output must be r32Float");
     requireSameSize(*difference, output);
-    QUINTREL_PRECONDITION(!alongX && parameters.outputSlice >= 1 && parameters.outputSlice - 1 < difference->arrayLength(),
-                          "differences need a vertical pass and an output slice above the first");
+    QUINTREL_PRECONDITION(axis != ConvolutionAxis::x && p.differenceSlice >= 0 && p.differenceSlice < difference->arrayLength() &&
+                              (axis == ConvolutionAxis::both || p.outputSlice >= 1),
+                          "differences need a vertical or fused pass and a difference slice of the stack");
     QUINTREL_PRECONDITION(difference != &output && difference != &input, "differences need a texture of their own");
   }
-  if (alongX) {
-    convolveX(args, input, parameters.inputSlice, output, parameters.outputSlice, parameters.taps, parameters.tapCount);
-  } else {
-    convolveY(args, input, parameters.inputSlice, output, parameters.outputSlice, parameters.taps, parameters.tapCount,
-              difference);
+  QUINTREL_PRECONDITION(p.outputSlice >= 0 || (axis == ConvolutionAxis::both && difference != nullptr),
+                        "only a fused pass that writes differences may keep no output");
+  switch (axis) {
+    case ConvolutionAxis::x:
+      convolveX(args, input, p.inputSlice, output, p.outputSlice, p.taps, p.tapCount);
+      break;
+    case ConvolutionAxis::y:
+      convolveY(args, input, p.inputSlice, output, p.outputSlice, p.taps, p.tapCount, difference, p.differenceSlice);
+      break;
+    case ConvolutionAxis::both:
+      convolveXY(args, input, p.inputSlice, output, p.outputSlice, p.taps, p.tapCount, difference, p.differenceSlice);
+      break;
   }
 }
 
@@ -335,8 +406,9 @@ void bilinearUpScale(const CpuKernelArguments& args) {
 
 void convolutionX(const CpuKernelArguments& args) { convolution1D(args, true); }
 void convolutionY(const CpuKernelArguments& args) { convolution1D(args, false); }
-void convolutionSeriesX(const CpuKernelArguments& args) { convolutionSeries(args, true); }
-void convolutionSeriesY(const CpuKernelArguments& args) { convolutionSeries(args, false); }
+void convolutionSeriesX(const CpuKernelArguments& args) { convolutionSeries(args, ConvolutionAxis::x); }
+void convolutionSeriesY(const CpuKernelArguments& args) { convolutionSeries(args, ConvolutionAxis::y); }
+void convolutionSeriesXY(const CpuKernelArguments& args) { convolutionSeries(args, ConvolutionAxis::both); }
 
 void nearestNeighborDownScale(const CpuKernelArguments& args) {
   CpuTexture& output = args.texture(0);

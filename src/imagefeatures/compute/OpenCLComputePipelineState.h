@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "imagefeatures/compute/ComputePipelineState.h"
+#include "imagefeatures/compute/OpenCLContext.h"
+
+namespace quintrel {
+
+// One kernel of the device's program, with the number of textures it takes (see the argument
+// convention in ImageFeatureKernels.cl) and the group size it requires, if any.
+class OpenCLComputePipelineState : public ComputePipelineState {
+ public:
+  OpenCLComputePipelineState(std::string functionName, cl_kernel kernel, int textureCount, int bufferCount,
+                             std::size_t groupWidth, std::size_t groupHeight, std::size_t maximumGroup)
+      : ComputePipelineState(std::move(functionName)),
+        kernel(kernel),
+        textureCount(textureCount),
+        bufferCount(bufferCount),
+        groupWidth(groupWidth),
+        groupHeight(groupHeight),
+        maximumGroup_(maximumGroup) {}
+  ~OpenCLComputePipelineState() override { clReleaseKernel(kernel); }
+
+  std::size_t maxTotalThreadsPerThreadgroup() const override { return maximumGroup_; }
+
+  cl_kernel kernel;
+  int textureCount;
+  int bufferCount;
+  // A required group size (0: the runtime chooses).
+  std::size_t groupWidth;
+  std::size_t groupHeight;
+
+ private:
+  std::size_t maximumGroup_;
+};
+
+}  // namespace quintrel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "imagefeatures/compute/OpenCLContext.h"
+
+namespace quintrel {
+
+// Device memory that the host reads and writes in place: zeroed host pages (mapped lazily,
+// so a large list that is rarely filled costs address space, not memory) lent to the device.
+// The host may touch them only while they are mapped; they are mapped from creation on,
+// handed to the device for the passes of a command buffer and mapped again when it completes.
+class OpenCLMemory {
+ public:
+  OpenCLMemory(std::shared_ptr<OpenCLContext> context, std::size_t length);
+  ~OpenCLMemory();
+  OpenCLMemory(const OpenCLMemory&) = delete;
+  OpenCLMemory& operator=(const OpenCLMemory&) = delete;
+
+  std::byte* host() { return host_; }
+  const std::byte* host() const { return host_; }
+  std::size_t length() const { return length_; }
+  cl_mem handle() const { return memory_; }
+
+  void lendToDevice();
+  void returnToHost();
+
+ private:
+  std::shared_ptr<OpenCLContext> context_;
+  std::size_t length_;
+  std::byte* host_ = nullptr;
+  cl_mem memory_ = nullptr;
+  bool mapped_ = false;
+};
+
+}  // namespace quintrel

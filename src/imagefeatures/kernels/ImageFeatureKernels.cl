@@ -1,0 +1,548 @@
+// OpenCL C versions of the feature library's kernel functions, under the names the host looks
+// up; they compute what the CPU kernels compute (ScaleSpaceKernels.cpp, SIFTKernels.cpp).
+//
+// Argument convention (set by OpenCLComputeCommandEncoder): first every texture the function
+// takes, by binding index, as a pointer and a shape (x: element offset of slice 0, y: width,
+// z: height, w: slices; w is 0 when nothing is bound); then every buffer, by binding index, as
+// a pointer and its length in bytes; last the grid. Work-items outside the grid return.
+
+#define TEXTURE(type, name) global type* name, int4 name##Shape
+#define BUFFER(type, name) global type* name, uint name##Length
+#define AT(shape, px, py, ps) ((size_t)(shape).x + ((size_t)(ps) * (size_t)(shape).z + (size_t)(py)) * (size_t)(shape).y + (size_t)(px))
+#define OUTSIDE_GRID(grid) (get_global_id(0) >= (size_t)(grid).x || get_global_id(1) >= (size_t)(grid).y || get_global_id(2) >= (size_t)(grid).z)
+
+#define PI_F 3.14159265358979f
+#define TWO_PI_F (2.0f * PI_F)
+
+// Constants of the method (SIFTKernelConstants on the host).
+#define SIGMA_MINIMUM 0.8f
+#define DELTA_MINIMUM 0.5f
+#define DOG_THRESHOLD 0.0133f
+#define PREFILTER_FRACTION 0.8f
+#define ORIENTATION_BINS 36
+#define ORIENTATION_SMOOTHING 6
+#define N_HIST 4
+#define N_ORI 8
+#define LAMBDA_DESCRIPTOR 6.0f
+#define MAXIMUM_TAPS 32
+#define MAXIMUM_ORIENTATIONS 36
+#define FEATURES 128
+
+// Whole-sample symmetric extension, periodic in 2n.
+int mirror(int i, int n) {
+  if (i >= 0 && i < n) return i;
+  const int period = 2 * n;
+  i %= period;
+  if (i < 0) i += period;
+  return i < n ? i : period - 1 - i;
+}
+
+// atan2 in [0, 2π) with an absolute error below 1e-5 rad (the CPU kernels' polynomial).
+float angle0To2Pi(float y, float x) {
+  const float ax = fabs(x), ay = fabs(y);
+  const float mx = ax > ay ? ax : ay;
+  const float mn = ax > ay ? ay : ax;
+  const float a = mn / (mx > 0 ? mx : 1.0f);
+  const float s = a * a;
+  float r = ((((((-0.0040540580f * s + 0.0218612288f) * s - 0.0559098861f) * s + 0.0964200441f) * s - 0.1390853351f) * s +
+              0.1994653599f) * s - 0.3332985605f) * s * a + a;
+  r = ay > ax ? 0.5f * PI_F - r : r;
+  r = x < 0 ? PI_F - r : r;
+  r = y < 0 ? TWO_PI_F - r : r;
+  return r >= TWO_PI_F ? r - TWO_PI_F : r;
+}
+
+typedef struct {
+  int inputSlice;
+  int outputSlice;
+  int tapCount;
+  float taps[MAXIMUM_TAPS];
+  int differenceSlice;
+} SeriesParameters;
+
+typedef struct {
+  int inputSlice;
+  int outputSlice;
+} DownScaleParameters;
+
+// ---- Scale space ----
+
+kernel void convertSRGBToGrayscale(TEXTURE(float, output), TEXTURE(const uchar4, input), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0), y = get_global_id(1);
+  const uchar4 p = input[AT(inputShape, x, y, 0)];
+  const float kB = 0.0722f / 255.0f, kG = 0.7152f / 255.0f, kR = 0.2126f / 255.0f;
+  output[AT(outputShape, x, y, 0)] = kB * p.x + kG * p.y + kR * p.z;
+}
+
+kernel void bilinearUpScale(TEXTURE(float, output), TEXTURE(const float, input), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0), y = get_global_id(1);
+  const int inWidth = inputShape.y, inHeight = inputShape.z;
+  const float px = (float)x * ((float)inWidth / (float)outputShape.y);
+  const float py = (float)y * ((float)inHeight / (float)outputShape.z);
+  const int left = (int)px, top = (int)py;
+  const float fx = px - (float)left, fy = py - (float)top;
+  const int x0 = mirror(left, inWidth), x1 = mirror(left + 1, inWidth);
+  const int y0 = mirror(top, inHeight), y1 = mirror(top + 1, inHeight);
+  const float a = input[AT(inputShape, x0, y0, 0)] + fx * (input[AT(inputShape, x1, y0, 0)] - input[AT(inputShape, x0, y0, 0)]);
+  const float b = input[AT(inputShape, x0, y1, 0)] + fx * (input[AT(inputShape, x1, y1, 0)] - input[AT(inputShape, x0, y1, 0)]);
+  output[AT(outputShape, x, y, 0)] = a + fy * (b - a);
+}
+
+float convolveAlong(global const float* input, int4 shape, int slice, int x, int y, int dx, int dy, global const float* taps,
+                    int tapCount) {
+  const int r = tapCount / 2;
+  float sum = 0;
+  for (int k = 0; k < tapCount; ++k) {
+    const int sx = mirror(x + dx * (k - r), shape.y), sy = mirror(y + dy * (k - r), shape.z);
+    sum += taps[k] * input[AT(shape, sx, sy, slice)];
+  }
+  return sum;
+}
+
+kernel void convolutionX(TEXTURE(float, output), TEXTURE(const float, input), BUFFER(const float, weights),
+                         BUFFER(const uint, count), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0), y = get_global_id(1);
+  output[AT(outputShape, x, y, 0)] = convolveAlong(input, inputShape, 0, x, y, 1, 0, weights, (int)count[0]);
+}
+
+kernel void convolutionY(TEXTURE(float, output), TEXTURE(const float, input), BUFFER(const float, weights),
+                         BUFFER(const uint, count), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0), y = get_global_id(1);
+  output[AT(outputShape, x, y, 0)] = convolveAlong(input, inputShape, 0, x, y, 0, 1, weights, (int)count[0]);
+}
+
+float seriesAlong(global const float* input, int4 shape, global const SeriesParameters* p, int x, int y, int dx, int dy) {
+  const int r = p->tapCount / 2;
+  float sum = 0;
+  for (int k = 0; k < p->tapCount; ++k) {
+    const int sx = mirror(x + dx * (k - r), shape.y), sy = mirror(y + dy * (k - r), shape.z);
+    sum += p->taps[k] * input[AT(shape, sx, sy, p->inputSlice)];
+  }
+  return sum;
+}
+
+kernel void convolutionSeriesX(TEXTURE(float, output), TEXTURE(const float, input), TEXTURE(float, difference),
+                               BUFFER(const SeriesParameters, parameters), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0), y = get_global_id(1);
+  output[AT(outputShape, x, y, parameters->outputSlice)] = seriesAlong(input, inputShape, parameters, x, y, 1, 0);
+}
+
+// With a difference stack: its slice differenceSlice gets the output minus the output's slice
+// below.
+kernel void convolutionSeriesY(TEXTURE(float, output), TEXTURE(const float, input), TEXTURE(float, difference),
+                               BUFFER(const SeriesParameters, parameters), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0), y = get_global_id(1);
+  const float value = seriesAlong(input, inputShape, parameters, x, y, 0, 1);
+  output[AT(outputShape, x, y, parameters->outputSlice)] = value;
+  if (differenceShape.w > 0) {
+    difference[AT(differenceShape, x, y, parameters->differenceSlice)] = value - output[AT(outputShape, x, y, parameters->outputSlice - 1)];
+  }
+}
+
+// Both halves of a blur step: each 16 × 16 group loads its tile with the margins into local
+// memory, blurs it along x there, then along y. outputSlice −1 keeps no output; a bound
+// difference stack gets the output minus the input.
+#define GROUP 16
+#define MARGIN (MAXIMUM_TAPS / 2 - 1)
+#define TILE (GROUP + 2 * MARGIN)
+kernel __attribute__((reqd_work_group_size(GROUP, GROUP, 1))) void convolutionSeriesXY(
+    TEXTURE(float, output), TEXTURE(const float, input), TEXTURE(float, difference), BUFFER(const SeriesParameters, parameters),
+    int4 grid) {
+  local float tile[TILE][TILE];
+  local float across[TILE][GROUP];
+  local float taps[MAXIMUM_TAPS];
+  const int lx = get_local_id(0), ly = get_local_id(1);
+  const int x0 = get_group_id(0) * GROUP, y0 = get_group_id(1) * GROUP;
+  const int tapCount = parameters->tapCount;
+  const int r = tapCount / 2;
+  const int width = inputShape.y, height = inputShape.z;
+  const int slice = parameters->inputSlice;
+  if (ly == 0 && lx < tapCount) taps[lx] = parameters->taps[lx];
+  if (ly == 1 && lx + GROUP < tapCount) taps[lx + GROUP] = parameters->taps[lx + GROUP];
+  const int side = GROUP + 2 * r;
+  for (int j = ly; j < side; j += GROUP) {
+    const int sy = mirror(y0 - r + j, height);
+    for (int i = lx; i < side; i += GROUP) tile[j][i] = input[AT(inputShape, mirror(x0 - r + i, width), sy, slice)];
+  }
+  barrier(CLK_LOCAL_MEM_FENCE);
+  for (int j = ly; j < side; j += GROUP) {
+    float sum = 0;
+    for (int k = 0; k < tapCount; ++k) sum += taps[k] * tile[j][lx + k];
+    across[j][lx] = sum;
+  }
+  barrier(CLK_LOCAL_MEM_FENCE);
+  const int x = x0 + lx, y = y0 + ly;
+  if (x >= grid.x || y >= grid.y) return;
+  float value = 0;
+  for (int k = 0; k < tapCount; ++k) value += taps[k] * across[ly + k][lx];
+  if (parameters->outputSlice >= 0) output[AT(outputShape, x, y, parameters->outputSlice)] = value;
+  if (differenceShape.w > 0) difference[AT(differenceShape, x, y, parameters->differenceSlice)] = value - tile[ly + r][lx + r];
+}
+
+kernel void nearestNeighborDownScale(TEXTURE(float, output), TEXTURE(const float, input),
+                                     BUFFER(const DownScaleParameters, parameters), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0), y = get_global_id(1);
+  output[AT(outputShape, x, y, parameters->outputSlice)] = input[AT(inputShape, 2 * x, 2 * y, parameters->inputSlice)];
+}
+
+kernel void subtract(TEXTURE(float, output), TEXTURE(const float, input), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0), y = get_global_id(1), s = get_global_id(2);
+  output[AT(outputShape, x, y, s)] = input[AT(inputShape, x, y, s + 1)] - input[AT(inputShape, x, y, s)];
+}
+
+// ---- Keypoints and descriptors ----
+
+typedef struct {
+  int x;
+  int y;
+  int scale;
+} ExtremaResult;
+
+typedef struct {
+  int x;
+  int y;
+  int scale;
+} InterpolateInput;
+
+typedef struct {
+  int converged;
+  int scale;
+  float subScale;
+  int relativeX;
+  int relativeY;
+  float absoluteX;
+  float absoluteY;
+  float value;
+  float alphaX;
+  float alphaY;
+  float alphaZ;
+} InterpolateOutput;
+
+typedef struct {
+  float dogThreshold;
+  int maxIterations;
+  float maxOffset;
+  int width;
+  int height;
+  float octaveDelta;
+  float edgeThreshold;
+  int numberOfScales;
+} InterpolateParameters;
+
+typedef struct {
+  int index;
+  int absoluteX;
+  int absoluteY;
+  int scale;
+  float sigma;
+} OrientationKeypoint;
+
+typedef struct {
+  int keypoint;
+  int count;
+  float orientations[MAXIMUM_ORIENTATIONS];
+} OrientationResult;
+
+typedef struct {
+  float delta;
+  float lambda;
+  float orientationThreshold;
+} OrientationParameters;
+
+typedef struct {
+  int keypoint;
+  int absoluteX;
+  int absoluteY;
+  int scale;
+  float subScale;
+  float theta;
+} DescriptorInput;
+
+typedef struct {
+  int valid;
+  int keypoint;
+  float theta;
+  int features[FEATURES];
+} DescriptorResult;
+
+typedef struct {
+  float delta;
+  int scalesPerOctave;
+  int width;
+  int height;
+} DescriptorParameters;
+
+// The grid covers the interior: sample (x + 1, y + 1) of difference slice s + 1. An index is
+// kept only while the list has room; one taken beyond it is given back, so the counter ends at
+// most at the capacity. The order of the list is the order in which work-items finish; the
+// host sorts it.
+kernel void siftExtremaList(TEXTURE(const float, dog), BUFFER(ExtremaResult, output), BUFFER(volatile int, counter), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0) + 1, y = get_global_id(1) + 1, s = get_global_id(2) + 1;
+  const float v = dog[AT(dogShape, x, y, s)];
+  const float threshold = PREFILTER_FRACTION * DOG_THRESHOLD;
+  if (fabs(v) < threshold) return;
+  float mx = -INFINITY, mn = INFINITY;
+  for (int ds = -1; ds <= 1; ++ds) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (dx == 0 && dy == 0 && ds == 0) continue;
+        const float n = dog[AT(dogShape, x + dx, y + dy, s + ds)];
+        mx = n > mx ? n : mx;
+        mn = n < mn ? n : mn;
+      }
+    }
+  }
+  if (!((v >= threshold && v > mx) || (v <= -threshold && v < mn))) return;
+  const int capacity = (int)(outputLength / sizeof(ExtremaResult));
+  const int index = atomic_inc(counter);
+  if (index >= capacity) {
+    atomic_dec(counter);
+    return;
+  }
+  output[index].x = x;
+  output[index].y = y;
+  output[index].scale = s;
+}
+
+// Halved centred differences with the symmetric extension, into an rg32Float stack.
+kernel void siftGradient(TEXTURE(float2, output), TEXTURE(const float, input), BUFFER(const int, firstSlice), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const int x = get_global_id(0), y = get_global_id(1), s = firstSlice[0] + get_global_id(2);
+  const int width = inputShape.y, height = inputShape.z;
+  const float gx = 0.5f * (input[AT(inputShape, mirror(x + 1, width), y, s)] - input[AT(inputShape, mirror(x - 1, width), y, s)]);
+  const float gy = 0.5f * (input[AT(inputShape, x, mirror(y + 1, height), s)] - input[AT(inputShape, x, mirror(y - 1, height), s)]);
+  output[AT(outputShape, x, y, s)] = (float2)(gx, gy);
+}
+
+#define D(px, py, ps) dog[AT(dogShape, (px), (py), (ps))]
+
+// Quadratic refinement of one extremum (Rey-Otero and Delbracio, Algorithm 7).
+kernel void siftInterpolate(TEXTURE(const float, dog), BUFFER(InterpolateOutput, output), BUFFER(const InterpolateInput, input),
+                            BUFFER(const InterpolateParameters, parameters), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const size_t i = get_global_id(0);
+  const InterpolateParameters p = parameters[0];
+  int x = input[i].x, y = input[i].y, s = input[i].scale;
+  const int lastScale = dogShape.w - 2;
+  InterpolateOutput result = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  int converged = 0;
+  float alpha[3] = {0, 0, 0};
+  float gradient[3] = {0, 0, 0};
+  for (int moves = 0; x >= 1 && x <= p.width - 2 && y >= 1 && y <= p.height - 2 && s >= 1 && s <= lastScale;) {
+    const float v = D(x, y, s);
+    gradient[0] = 0.5f * (D(x + 1, y, s) - D(x - 1, y, s));
+    gradient[1] = 0.5f * (D(x, y + 1, s) - D(x, y - 1, s));
+    gradient[2] = 0.5f * (D(x, y, s + 1) - D(x, y, s - 1));
+    const float hxx = D(x + 1, y, s) + D(x - 1, y, s) - 2 * v;
+    const float hyy = D(x, y + 1, s) + D(x, y - 1, s) - 2 * v;
+    const float hss = D(x, y, s + 1) + D(x, y, s - 1) - 2 * v;
+    const float hxy = 0.25f * (D(x + 1, y + 1, s) - D(x + 1, y - 1, s) - D(x - 1, y + 1, s) + D(x - 1, y - 1, s));
+    const float hxs = 0.25f * (D(x + 1, y, s + 1) - D(x + 1, y, s - 1) - D(x - 1, y, s + 1) + D(x - 1, y, s - 1));
+    const float hys = 0.25f * (D(x, y + 1, s + 1) - D(x, y + 1, s - 1) - D(x, y - 1, s + 1) + D(x, y - 1, s - 1));
+    const float a00 = hyy * hss - hys * hys, a01 = hxs * hys - hxy * hss, a02 = hxy * hys - hxs * hyy;
+    const float a11 = hxx * hss - hxs * hxs, a12 = hxy * hxs - hxx * hys, a22 = hxx * hyy - hxy * hxy;
+    const float det = hxx * a00 + hxy * a01 + hxs * a02;
+    if (det == 0 || !isfinite(det)) break;
+    alpha[0] = -(a00 * gradient[0] + a01 * gradient[1] + a02 * gradient[2]) / det;
+    alpha[1] = -(a01 * gradient[0] + a11 * gradient[1] + a12 * gradient[2]) / det;
+    alpha[2] = -(a02 * gradient[0] + a12 * gradient[1] + a22 * gradient[2]) / det;
+    const float largest = fmax(fabs(alpha[0]), fmax(fabs(alpha[1]), fabs(alpha[2])));
+    if (largest <= p.maxOffset) {
+      converged = 1;
+      break;
+    }
+    if (moves == p.maxIterations || !isfinite(largest)) break;
+    x += (int)round(alpha[0]);
+    y += (int)round(alpha[1]);
+    s += (int)round(alpha[2]);
+    ++moves;
+  }
+  result.scale = s;
+  result.relativeX = x;
+  result.relativeY = y;
+  if (converged) {
+    const float value = D(x, y, s) + 0.5f * (gradient[0] * alpha[0] + gradient[1] * alpha[1] + gradient[2] * alpha[2]);
+    const float hxx = D(x + 1, y, s) + D(x - 1, y, s) - 2 * D(x, y, s);
+    const float hyy = D(x, y + 1, s) + D(x, y - 1, s) - 2 * D(x, y, s);
+    const float hxy = 0.25f * (D(x + 1, y + 1, s) - D(x + 1, y - 1, s) - D(x - 1, y + 1, s) + D(x - 1, y - 1, s));
+    const float trace = hxx + hyy;
+    const float det = hxx * hyy - hxy * hxy;
+    const float edgeLimit = (p.edgeThreshold + 1) * (p.edgeThreshold + 1) / p.edgeThreshold;
+    const int notEdge = det > 0 && trace * trace / det < edgeLimit;
+    result.converged = (fabs(value) >= p.dogThreshold && notEdge) ? 1 : 0;
+    result.subScale = alpha[2];
+    result.absoluteX = p.octaveDelta * ((float)x + alpha[0]);
+    result.absoluteY = p.octaveDelta * ((float)y + alpha[1]);
+    result.value = value;
+    result.alphaX = alpha[0];
+    result.alphaY = alpha[1];
+    result.alphaZ = alpha[2];
+  }
+  output[i] = result;
+}
+
+// Weighted gradient of sample (m, n) of one Gaussian level: magnitude and orientation.
+void polarSample(global const float* level, int4 shape, int s, int m, int n, float* magnitude, float* angle) {
+  const int width = shape.y, height = shape.z;
+  const float gx = 0.5f * (level[AT(shape, mirror(m + 1, width), n, s)] - level[AT(shape, mirror(m - 1, width), n, s)]);
+  const float gy = 0.5f * (level[AT(shape, m, mirror(n + 1, height), s)] - level[AT(shape, m, mirror(n - 1, height), s)]);
+  *magnitude = sqrt(gx * gx + gy * gy);
+  *angle = angle0To2Pi(gy, gx);
+}
+
+// Reference orientations of one keypoint (Algorithm 11), radians in [0, 2π).
+kernel void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationResult, output),
+                            BUFFER(const OrientationKeypoint, input), BUFFER(const OrientationParameters, parameters), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const size_t i = get_global_id(0);
+  const OrientationKeypoint keypoint = input[i];
+  const OrientationParameters p = parameters[0];
+  global OrientationResult* result = output + i;
+  result->keypoint = keypoint.index;
+  result->count = 0;
+  const int width = gaussiansShape.y, height = gaussiansShape.z;
+  const float x = (float)keypoint.absoluteX, y = (float)keypoint.absoluteY;
+  const float windowSigma = p.lambda * keypoint.sigma;
+  const float radius = 3 * windowSigma;
+  const int m0 = max(0, (int)ceil((x - radius) / p.delta));
+  const int m1 = min(width - 1, (int)floor((x + radius) / p.delta));
+  const int n0 = max(0, (int)ceil((y - radius) / p.delta));
+  const int n1 = min(height - 1, (int)floor((y + radius) / p.delta));
+  if (m1 < m0 || n1 < n0) return;
+  const float denominator = -1.0f / (2 * windowSigma * windowSigma);
+  float histogram[ORIENTATION_BINS];
+  for (int k = 0; k < ORIENTATION_BINS; ++k) histogram[k] = 0;
+  for (int n = n0; n <= n1; ++n) {
+    const float dy = (float)n * p.delta - y;
+    const float wy = exp(dy * dy * denominator);
+    for (int m = m0; m <= m1; ++m) {
+      const float dx = (float)m * p.delta - x;
+      float magnitude, angle;
+      polarSample(gaussians, gaussiansShape, keypoint.scale, m, n, &magnitude, &angle);
+      int bin = (int)(angle * (ORIENTATION_BINS / TWO_PI_F) + 0.5f);
+      if (bin >= ORIENTATION_BINS) bin -= ORIENTATION_BINS;
+      histogram[bin] += wy * (magnitude * exp(dx * dx * denominator));
+    }
+  }
+  for (int pass = 0; pass < ORIENTATION_SMOOTHING; ++pass) {
+    float smoothed[ORIENTATION_BINS];
+    for (int k = 0; k < ORIENTATION_BINS; ++k) {
+      smoothed[k] = (histogram[(k + ORIENTATION_BINS - 1) % ORIENTATION_BINS] + histogram[k] + histogram[(k + 1) % ORIENTATION_BINS]) / 3.0f;
+    }
+    for (int k = 0; k < ORIENTATION_BINS; ++k) histogram[k] = smoothed[k];
+  }
+  float maximum = histogram[0];
+  for (int k = 1; k < ORIENTATION_BINS; ++k) maximum = fmax(maximum, histogram[k]);
+  if (!(maximum > 0)) return;
+  int count = 0;
+  for (int k = 0; k < ORIENTATION_BINS; ++k) {
+    const float previous = histogram[(k + ORIENTATION_BINS - 1) % ORIENTATION_BINS];
+    const float next = histogram[(k + 1) % ORIENTATION_BINS];
+    const float h = histogram[k];
+    if (!(h > previous && h > next && h >= p.orientationThreshold * maximum)) continue;
+    const float offset = 0.5f * (previous - next) / (previous - 2 * h + next);
+    float theta = TWO_PI_F * ((float)k + offset) / ORIENTATION_BINS;
+    if (theta < 0) theta += TWO_PI_F;
+    if (theta >= TWO_PI_F) theta -= TWO_PI_F;
+    result->orientations[count++] = theta;
+  }
+  result->count = count;
+}
+
+// One descriptor (Algorithm 12): a 4 × 4 grid of 8-bin histograms over the patch rotated to θ,
+// trilinear weights, clamped at 0.2 and quantised.
+#define PADDED_SIDE (N_HIST + 2)
+#define BIN_STRIDE (N_ORI + 1)
+#define GRID_SIZE (PADDED_SIDE * PADDED_SIDE * BIN_STRIDE)
+kernel void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorResult, output),
+                            BUFFER(const DescriptorInput, input), BUFFER(const DescriptorParameters, parameters), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const size_t i = get_global_id(0);
+  const DescriptorInput keypoint = input[i];
+  const DescriptorParameters p = parameters[0];
+  global DescriptorResult* result = output + i;
+  result->keypoint = keypoint.keypoint;
+  result->theta = keypoint.theta;
+  const int width = gaussiansShape.y, height = gaussiansShape.z;
+  const float x = (float)keypoint.absoluteX, y = (float)keypoint.absoluteY;
+  const float sigma = (p.delta / DELTA_MINIMUM) * SIGMA_MINIMUM * exp2(((float)keypoint.scale + keypoint.subScale) / (float)p.scalesPerOctave);
+  const float halfWidth = sqrt(2.0f) * LAMBDA_DESCRIPTOR * sigma * (N_HIST + 1) / N_HIST;
+  const int m0Wanted = (int)ceil((x - halfWidth) / p.delta), m1Wanted = (int)floor((x + halfWidth) / p.delta);
+  const int n0Wanted = (int)ceil((y - halfWidth) / p.delta), n1Wanted = (int)floor((y + halfWidth) / p.delta);
+  const int m0 = max(0, m0Wanted), m1 = min(width - 1, m1Wanted);
+  const int n0 = max(0, n0Wanted), n1 = min(height - 1, n1Wanted);
+  result->valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
+  float padded[GRID_SIZE];
+  for (int k = 0; k < GRID_SIZE; ++k) padded[k] = 0;
+  const float windowSigma = LAMBDA_DESCRIPTOR * sigma;
+  const float denominator = -1.0f / (2 * windowSigma * windowSigma);
+  const float c = cos(keypoint.theta) / sigma, s = sin(keypoint.theta) / sigma;
+  const float limit = LAMBDA_DESCRIPTOR * (N_HIST + 1) / N_HIST;
+  const float inverseBinWidth = N_HIST / (2 * LAMBDA_DESCRIPTOR);
+  const float centreOffset = 0.5f * (N_HIST - 1);
+  for (int n = n0; n <= n1; ++n) {
+    const float dy = (float)n * p.delta - y;
+    const float wy = exp(dy * dy * denominator);
+    for (int m = m0; m <= m1; ++m) {
+      const float dx = (float)m * p.delta - x;
+      const float xHat = dx * c + dy * s;
+      const float yHat = -dx * s + dy * c;
+      if (!(fabs(xHat) < limit && fabs(yHat) < limit)) continue;
+      float magnitude, angle;
+      polarSample(gaussians, gaussiansShape, keypoint.scale, m, n, &magnitude, &angle);
+      const float contribution = wy * (magnitude * exp(dx * dx * denominator));
+      if (contribution == 0) continue;
+      float a = angle - keypoint.theta;
+      a = a < 0 ? a + TWO_PI_F : a;
+      a = a >= TWO_PI_F ? a - TWO_PI_F : a;
+      const float bx = xHat * inverseBinWidth + centreOffset;
+      const float by = yHat * inverseBinWidth + centreOffset;
+      const float bo = a * (N_ORI / TWO_PI_F);
+      const int ix = clamp((int)floor(bx), -1, N_HIST - 1);
+      const int iy = clamp((int)floor(by), -1, N_HIST - 1);
+      int io = (int)bo;
+      const float fx = bx - (float)ix, fy = by - (float)iy, fo = bo - (float)io;
+      io = io >= N_ORI ? io - N_ORI : io;
+      const int at = ((iy + 1) * PADDED_SIDE + (ix + 1)) * BIN_STRIDE + io;
+      const float w0 = (1 - fy) * contribution, w1 = fy * contribution;
+      const float w00 = w0 * (1 - fx), w01 = w0 * fx, w10 = w1 * (1 - fx), w11 = w1 * fx;
+      padded[at] += w00 * (1 - fo);
+      padded[at + 1] += w00 * fo;
+      padded[at + BIN_STRIDE] += w01 * (1 - fo);
+      padded[at + BIN_STRIDE + 1] += w01 * fo;
+      padded[at + PADDED_SIDE * BIN_STRIDE] += w10 * (1 - fo);
+      padded[at + PADDED_SIDE * BIN_STRIDE + 1] += w10 * fo;
+      padded[at + (PADDED_SIDE + 1) * BIN_STRIDE] += w11 * (1 - fo);
+      padded[at + (PADDED_SIDE + 1) * BIN_STRIDE + 1] += w11 * fo;
+    }
+  }
+  float histogram[FEATURES];
+  for (int r = 0; r < N_HIST; ++r) {
+    for (int col = 0; col < N_HIST; ++col) {
+      const int cell = ((r + 1) * PADDED_SIDE + (col + 1)) * BIN_STRIDE;
+      for (int b = 0; b < N_ORI; ++b) histogram[(r * N_HIST + col) * N_ORI + b] = padded[cell + b];
+      histogram[(r * N_HIST + col) * N_ORI] += padded[cell + N_ORI];
+    }
+  }
+  float norm = 0;
+  for (int k = 0; k < FEATURES; ++k) norm += histogram[k] * histogram[k];
+  const float clampAt = 0.2f * sqrt(norm);
+  float clampedNorm = 0;
+  for (int k = 0; k < FEATURES; ++k) {
+    histogram[k] = fmin(histogram[k], clampAt);
+    clampedNorm += histogram[k] * histogram[k];
+  }
+  clampedNorm = sqrt(clampedNorm);
+  for (int k = 0; k < FEATURES; ++k) {
+    result->features[k] = clampedNorm > 0 ? min(255, (int)(512.0f * histogram[k] / clampedNorm)) : 0;
+  }
+}
