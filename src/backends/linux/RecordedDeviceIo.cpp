@@ -54,7 +54,7 @@ void setBit(std::vector<std::uint8_t>& mask, std::size_t bit, bool on) {
 int copyOut(void* argument, std::size_t size, const void* data, std::size_t length) {
   std::memset(argument, 0, size);
   const std::size_t n = std::min(size, length);
-  std::memcpy(argument, data, n);
+  if (n > 0) std::memcpy(argument, data, n);  // an empty table has no data pointer
   return static_cast<int>(n);
 }
 
