@@ -10,8 +10,10 @@
 namespace quintrel {
 
 FileLock::FileLock(const std::filesystem::path& lockFile, Mode mode) {
-  fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (mode == Mode::exclusive) fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd_ < 0) fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  // A reader leaves no lock file behind: with none there, no writer has ever been at work.
+  if (fd_ < 0 && mode == Mode::shared && errno == ENOENT) return;
   if (fd_ < 0) {
     problem_ = "cannot open the lock file " + lockFile.string() + ": " + std::strerror(errno);
     return;

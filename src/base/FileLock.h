@@ -5,7 +5,8 @@
 
 namespace quintrel {
 
-// An advisory lock on a lock file (created when missing), held for the object's life. Several
+// An advisory lock on a lock file, held for the object's life. The exclusive lock creates the
+// file when missing; the shared one takes no lock when there is no file yet. Several
 // processes that take it around a read-modify-write of one document never lose each other's
 // changes. The wait blocks; `problem()` is non-empty when no lock could be taken (say, a
 // read-only folder), and the caller then goes on without one.

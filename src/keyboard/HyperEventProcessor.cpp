@@ -107,6 +107,26 @@ bool HyperEventProcessor::handleGesture(InputEvent& event) {
 
 void HyperEventProcessor::keyPath(InputEvent& event, const ApplicationEvent& view) {
   const VirtualKeyCode keyCode = view.keyCode;
+  if (keyCode >= sentAs_.size()) {
+    translateKey(event, view);
+    return;
+  }
+  VirtualKeyCode& sentAs = sentAs_[keyCode];
+  if (event.type == EventType::keyDown) {
+    const bool repeat = sentAs != kNotHeld;
+    translateKey(event, view);
+    // A repeat keeps going out as the key it started as.
+    if (repeat) event.keyCode = sentAs;
+    sentAs = event.keyCode;
+    return;
+  }
+  translateKey(event, view);
+  if (sentAs != kNotHeld) event.keyCode = sentAs;
+  sentAs = kNotHeld;
+}
+
+void HyperEventProcessor::translateKey(InputEvent& event, const ApplicationEvent& view) {
+  const VirtualKeyCode keyCode = view.keyCode;
 
   if (state_.capsLockHeld) {
     const EventFlags before = event.flags;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -55,6 +56,7 @@ class HyperEventProcessor {
 
  private:
   void keyPath(InputEvent& event, const ApplicationEvent& view);
+  void translateKey(InputEvent& event, const ApplicationEvent& view);
   bool handleGesture(InputEvent& event);
 
   NotificationCenter& notifications_;
@@ -71,6 +73,14 @@ class HyperEventProcessor {
   RelaxedAtomic<KeyboardLayout> layout_{KeyboardLayout::us};
   RelaxedAtomic<bool> afterWake_{false};
   std::int64_t consecutiveZeroTouches_ = 0;  // tap thread only
+  // What each held key went out as, so its up (and its repeats) match its down whatever Caps
+  // Lock and the modifiers did in between. Tap thread only.
+  static constexpr VirtualKeyCode kNotHeld = 0xFFFF;
+  std::array<VirtualKeyCode, 128> sentAs_ = [] {
+    std::array<VirtualKeyCode, 128> codes{};
+    codes.fill(kNotHeld);
+    return codes;
+  }();
 };
 
 }  // namespace quintrel

@@ -56,6 +56,7 @@ KeyboardHID::KeyboardHID(KeyboardEnvironment& env, HidRemap& remap, Scheduler* h
   frontmostAppToggle_ = center.subscribe("frontmostAppToggle", [this](const Notification& n) {
     const bool* off = std::any_cast<bool>(&n.object);
     disabled_ = off && *off;
+    if (disabled_) releaseHeldKeys();
   });
   presetsUpdated_ = center.subscribe("presetsUpdated", [this](auto&) { refreshListening(false); });
 }
@@ -84,6 +85,7 @@ void KeyboardHID::refreshListening(bool restart) {
   } else if (!hidManager_ && needed) {
     listen();
   }
+  if (!hidManager_) releaseHeldKeys();
 }
 
 void KeyboardHID::listen() {
@@ -153,6 +155,22 @@ void KeyboardHID::stopListening() {
     manager->close();
     hid.currentRunLoop().removeExitObservers();
   });
+}
+
+void KeyboardHID::releaseHeldKeys() {
+  SharedKeyState& state = env_.keyState;
+  if (hyperKeyHeld_) env_.hyperActivation.setHyperActive(false);
+  hyperKeyHeld_.reset();
+  if (manualCommandDown_) keyPresser_.press(KeyCode::command, 0, false, KeyDirection::up);
+  manualCommandDown_ = false;
+  if (mehKeyHeld_) state.mehActive = false;
+  mehKeyHeld_.reset();
+  hyperDownTime_.reset();
+  state.windowsAltHeld = false;
+  state.windowsKeyHeld = false;
+  state.capsLockHeld = false;
+  state.capsComboFired = false;
+  state.heldModifierKeys = ModifierKey{};
 }
 
 void KeyboardHID::inputValue(std::uint32_t result, const HidValue& value) {
@@ -239,8 +257,14 @@ void KeyboardHID::process(const HidValue& value) {
     lastShiftDown_ = kDistantPast;
   }
 
-  // Windows keyboards: their Alt and Windows keys swap Option and Command at the tap.
+  // Windows keyboards: their Alt and Windows keys swap Option and Command at the tap. A release
+  // always ends the swap, whatever the setting became meanwhile.
   bool handledAsWindowsKey = false;
+  if (!pressed && (usage == HidKey::leftOption || usage == HidKey::rightOption)) {
+    state.windowsAltHeld = false;
+  } else if (!pressed && (usage == HidKey::leftCommand || usage == HidKey::rightCommand)) {
+    state.windowsKeyHeld = false;
+  }
   if (d.winRemap().isOn()) {
     bool apple = false;
     if (value.device) {
@@ -267,7 +291,16 @@ void KeyboardHID::process(const HidValue& value) {
   }
 
   // The Hyper key.
-  if (d.keyRemap().isOn() && static_cast<std::int64_t>(usage) == d.physicalKeycode().value()) {
+  const bool hyperKey =
+      d.keyRemap().isOn() && static_cast<std::int64_t>(usage) == d.physicalKeycode().value();
+  if (hyperKey || (!pressed && hyperKeyHeld_ == usage)) {
+    if (pressed) {
+      hyperKeyHeld_ = usage;
+    } else {
+      hyperKeyHeld_.reset();
+      if (manualCommandDown_) keyPresser_.press(KeyCode::command, 0, false, KeyDirection::up);
+      manualCommandDown_ = false;
+    }
     const bool manualKeypress = d.hyperAsCapsLockManualKeypress().isOn();
     if (d.hyperAsCapsLockDisables().isNotOff() && !manualKeypress) {
       env_.logging.debug(std::to_string(usage) + ": " + std::to_string(value.integerValue));
@@ -277,15 +310,22 @@ void KeyboardHID::process(const HidValue& value) {
     } else if (pressed) {
       env_.hyperActivation.setHyperActive(true);
       if (manualKeypress) keyPresser_.press(KeyCode::command, 0, false, KeyDirection::down);
+      manualCommandDown_ = manualKeypress;
     } else {
-      if (manualKeypress) keyPresser_.press(KeyCode::command, 0, false, KeyDirection::up);
       env_.hyperActivation.setHyperActive(false);
       if (!d.hyperAsCapsLockDisables().isNotOff()) switchCapsOff = true;
     }
   }
 
   // The Meh key.
-  if (d.mehRemap().isOn() && static_cast<std::int64_t>(usage) == d.mehKeycode().value()) {
+  const bool mehKey =
+      d.mehRemap().isOn() && static_cast<std::int64_t>(usage) == d.mehKeycode().value();
+  if (mehKey || (!pressed && mehKeyHeld_ == usage)) {
+    if (pressed) {
+      mehKeyHeld_ = usage;
+    } else {
+      mehKeyHeld_.reset();
+    }
     env_.logging.debug("Meh " + std::to_string(usage) + ": " +
                        std::to_string(value.integerValue));
     state.mehActive = pressed;

@@ -58,6 +58,9 @@ class KeyboardHID {
   void showPrivilegesAlert(const std::string& title);
   void toggleCapsLock();
   void switchCapsLockOff();
+  // Ends what held keys engaged once their releases can no longer arrive: the listener stopped
+  // or the front application turned the program off. Main queue.
+  void releaseHeldKeys();
   bool within(const Date& since, double seconds) const;
   double quickPressTimeout() const;
   void typeBrace(bool left);
@@ -69,6 +72,11 @@ class KeyboardHID {
   std::unique_ptr<Scheduler> ownHidThread_;
 
   std::optional<Date> hyperDownTime_;
+  // The keys that engaged Hyper and Meh: their release disengages them even when the settings
+  // changed while they were held. The Command pressed for a manual Hyper keypress, likewise.
+  std::optional<HidUsage> hyperKeyHeld_;
+  std::optional<HidUsage> mehKeyHeld_;
+  bool manualCommandDown_ = false;
   std::shared_ptr<HidManager> hidManager_;
   RelaxedAtomic<bool> disabled_{false};
   std::map<HidUsage, ButtonReceiver> codesToReceivers_;

@@ -117,6 +117,9 @@ std::vector<std::string> makeSequence(unsigned seed) {
   }
   for (const Key& key : held) lines.push_back("up " + keyText(key));
   lines.push_back("wait 5");
+  // A click carries the modifiers applications believe are held; a typed brace or a synthetic
+  // key before it carries its own.
+  lines.push_back("click left");
   return lines;
 }
 

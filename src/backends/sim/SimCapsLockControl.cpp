@@ -10,7 +10,9 @@ std::optional<bool> SimCapsLockControl::readCapsLock() {
 bool SimCapsLockControl::writeCapsLock(bool on) {
   if (unavailable_) return false;
   ++writes_;
+  const bool changed = on_ != on;
   setState(on);
+  if (changed && writeObserver_) writeObserver_();
   return true;
 }
 

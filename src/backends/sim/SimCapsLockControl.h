@@ -17,6 +17,8 @@ class SimCapsLockControl : public CapsLockControl {
   void setState(bool on);
   void setUnavailable(bool unavailable) { unavailable_ = unavailable; }
   void setObserver(std::function<void(bool on)> observer) { observer_ = std::move(observer); }
+  // Called after a write changed the state, as the system then tells applications.
+  void setWriteObserver(std::function<void()> observer) { writeObserver_ = std::move(observer); }
   int writeCount() const { return writes_; }
 
  private:
@@ -24,6 +26,7 @@ class SimCapsLockControl : public CapsLockControl {
   bool unavailable_ = false;
   int writes_ = 0;
   std::function<void(bool)> observer_;
+  std::function<void()> writeObserver_;
 };
 
 }  // namespace quintrel

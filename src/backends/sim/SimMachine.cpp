@@ -37,6 +37,13 @@ SimMachine::SimMachine(ManualRuntime& runtime)
     observe(list.empty() ? "keymap" : "keymap " + list);
   });
   capsLock_.setObserver([this](bool on) { observe(on ? "capslock on" : "capslock off"); });
+  capsLock_.setWriteObserver([this] {
+    InputEvent event;
+    event.type = EventType::flagsChanged;
+    event.keyCode = KeyCode::capsLock;
+    event.flags = currentFlags();
+    toApplications(event);
+  });
   connectKeyboard(kAppleVendor, kDefaultProduct, kDefaultLocation);
 }
 
