@@ -239,10 +239,10 @@ void AppDelegate::startCloudSync() {
   // An import changes the settings without announcing each one; bring the keyboard, the
   // event mask and the status item up to date at once.
   configImported_ = context_.notifications().subscribe(
-      std::string(CloudSync::kConfigImported), [this](const Notification&) { configImported(); });
+      std::string(CloudSync::kConfigImported), [this](const Notification&) { settingsChangedElsewhere(); });
 }
 
-void AppDelegate::configImported() {
+void AppDelegate::settingsChangedElsewhere() {
   applyKeyRemaps();
   context_.notifications().post("presetsUpdated");
   context_.notifications().post("updateEventMask");

@@ -41,6 +41,9 @@ class WindowTouchSource;
 // answers the status menu. Owns every long-lived object of the run. Main thread only.
 class AppDelegate : public MenuDelegate, public PreferencesHost {
  public:
+  // Brings the keyboard, the event mask and the status item up to date after settings changed
+  // without the preferences window: a cloud import, another process writing the document.
+  void settingsChangedElsewhere();
   static constexpr double kListenerRefreshDelay = 0.4;
   // A sleep longer than this gives the keyboards extra time after wake.
   static constexpr double kLongSleep = 3600;
@@ -114,7 +117,6 @@ class AppDelegate : public MenuDelegate, public PreferencesHost {
   void startTouch();
   void startSeek();
   void startCloudSync();
-  void configImported();
   void bookkeepVersion();
   void launchAtLoginAtStart();
   void observeSystem();

@@ -3,8 +3,9 @@
 namespace quintrel {
 
 SettingsFileSync::SettingsFileSync(FileWatcher& watcher, const std::filesystem::path& document,
-                                   SettingsStore& store, Defaults& defaults, Scheduler& mainQueue)
-    : state_(std::make_shared<State>(store, defaults, mainQueue)) {
+                                   SettingsStore& store, Defaults& defaults, Scheduler& mainQueue,
+                                   std::function<void()> changed)
+    : state_(std::make_shared<State>(store, defaults, mainQueue, std::move(changed))) {
   std::weak_ptr<State> weak = state_;
   watch_ = watcher.watch(document, [weak] { fileChanged(weak); });
 }
@@ -21,7 +22,10 @@ void SettingsFileSync::fileChanged(const std::weak_ptr<State>& weak) {
     const auto alive = weak.lock();
     if (!alive) return;
     alive->pending = false;
-    alive->defaults.reload(alive->store.reload());
+    const auto keys = alive->store.reload();
+    if (keys.empty()) return;
+    alive->defaults.reload(keys);
+    if (alive->changed) alive->changed();
   });
 }
 

@@ -72,7 +72,8 @@ TEST_F(SettingsSharingTest, ChangesMadeElsewhereReachTheRunningProgramAndAreAnno
   SimFileWatcher watcher;
   auto programStore = open();
   Defaults defaults(runtime.notifications(), *programStore);
-  SettingsFileSync sync(watcher, path, *programStore, defaults, runtime.mainQueue());
+  int caughtUp = 0;
+  SettingsFileSync sync(watcher, path, *programStore, defaults, runtime.mainQueue(), [&] { ++caughtUp; });
   std::vector<std::int64_t> announced;
   auto subscription = defaults.physicalKeycode().onChange(
       [&](const Notification& n) { announced.push_back(std::any_cast<std::int64_t>(std::any_cast<DefaultUpdate>(n.object).value)); });
@@ -87,6 +88,7 @@ TEST_F(SettingsSharingTest, ChangesMadeElsewhereReachTheRunningProgramAndAreAnno
   runtime.runUntilIdle();
   EXPECT_EQ(defaults.physicalKeycode().value(), 80);
   EXPECT_EQ(announced, std::vector<std::int64_t>{80});
+  EXPECT_EQ(caughtUp, 1) << "the keyboard catches up once per burst";
   EXPECT_EQ(defaults.seekOptions().value().rawValue, 2);
   EXPECT_EQ(open()->floatValue("quickPressTimeout"), 0.5f) << "the program's write kept the tool's";
 
@@ -96,6 +98,13 @@ TEST_F(SettingsSharingTest, ChangesMadeElsewhereReachTheRunningProgramAndAreAnno
   runtime.runUntilIdle();
   EXPECT_EQ(defaults.physicalKeycode().value(), 57);
   EXPECT_EQ(announced.back(), 57);
+  EXPECT_EQ(caughtUp, 2);
+
+  // A change event with nothing changed (the program's own write) asks nothing more.
+  defaults.physicalKeycode().set(58);
+  watcher.fileChanged(path);
+  runtime.runUntilIdle();
+  EXPECT_EQ(caughtUp, 2);
 }
 
 TEST_F(SettingsSharingTest, DocumentThatGoesBadIsKeptAsideWithOneLineAndRewritten) {

@@ -8,6 +8,7 @@
 #include "backends/qt/QtRuntime.h"
 #include "base/XdgPaths.h"
 #include "preferences/PreferencesWindowController.h"
+#include "settings/JsonSettingsStore.h"
 
 namespace quintrel {
 
@@ -70,6 +71,15 @@ DesktopAgent::DesktopAgent()
           .string(),
   });
   preferenceWindows_.setControllerLookup([this] { return app_->prefsWindowController(); });
+  if (auto* document = dynamic_cast<JsonSettingsStore*>(&context_->settingsStore())) {
+    // The folder is watched, so it must be there before the first setting is written.
+    std::error_code ignored;
+    std::filesystem::create_directories(document->path().parent_path(), ignored);
+    settingsSync_ = std::make_unique<SettingsFileSync>(settingsWatcher_, document->path(),
+                                                       *document, context_->defaults(),
+                                                       context_->mainQueue(),
+                                                       [this] { app_->settingsChangedElsewhere(); });
+  }
 }
 
 void DesktopAgent::launch() {

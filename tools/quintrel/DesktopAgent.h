@@ -5,6 +5,7 @@
 #include "../quintrel-launcher/PosixCommandRunner.h"
 #include "../quintrel-launcher/StandardErrorSystemLog.h"
 #include "app/AppDelegate.h"
+#include "backends/linux/InotifyFileWatcher.h"
 #include "backends/qt/DBusDistributedNotifications.h"
 #include "backends/qt/FolderCloudKeyValueStore.h"
 #include "backends/qt/HttpUpdateChecker.h"
@@ -38,6 +39,7 @@
 #include "backends/sim/SimWindowServer.h"
 #include "backends/sim/SimWorkspace.h"
 #include "context/Context.h"
+#include "settings/SettingsFileSync.h"
 
 namespace quintrel {
 
@@ -105,6 +107,9 @@ class DesktopAgent {
   QtEntryBarViews entryBar_;
   FolderCloudKeyValueStore cloudStore_;
   std::unique_ptr<AppDelegate> app_;
+  // Changes that quintrel-defaults or another process make to the settings document.
+  InotifyFileWatcher settingsWatcher_;
+  std::unique_ptr<SettingsFileSync> settingsSync_;
 };
 
 }  // namespace quintrel
