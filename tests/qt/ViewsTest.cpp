@@ -137,7 +137,8 @@ TEST_F(QtViews, EntryBarFieldPassesKeysThroughTheBarsMonitor) {
   KeyMonitor monitor;
   bar.panel().setEvents(&monitor);
   bar.field().setEvents(&monitor);
-  QTest::keyClicks(&bar.field(), "Sa");
+  QTest::keyClick(&bar.field(), 'S', Qt::ShiftModifier);
+  QTest::keyClick(&bar.field(), 'a');
   QTest::keyClick(&bar.field(), Qt::Key_Return);
   QTest::keyClick(&bar.field(), Qt::Key_Tab);
   EXPECT_EQ(bar.field().text(), "Sa");  // Return swallowed, Tab typed nothing

@@ -59,6 +59,7 @@ class DesktopAgent {
 
   AppDelegate& app() { return *app_; }
   Context& context() { return *context_; }
+  QtApplicationHost& application() { return application_; }
   QtStatusBar& statusBar() { return statusBar_; }
   QtPreferencesWindowFactory& preferenceWindows() { return preferenceWindows_; }
   QtLogView& logView() { return logView_; }
