@@ -5,10 +5,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <algorithm>
 
 namespace quintrel {
 
 namespace {
+
+// Without a compositor the window cannot be translucent: a highlight shows as a rim this wide.
+constexpr double kRim = 3;
 
 QColor colorOf(OverlayColor color) {
   return color == OverlayColor::systemGreen ? QColor(52, 199, 89) : QColor(255, 204, 0);
@@ -59,7 +63,16 @@ QRegion QtOverlaySurface::shapesRegion() const {
   for (const OverlayPrimitive& step : primitives_) {
     QPainterPath shape;
     if (step.kind == OverlayPrimitive::Kind::fillRoundedRect) {
-      shape.addRoundedRect(toWidget(step.rect), step.cornerRadius, step.cornerRadius);
+      // An opaque highlight would hide the very word it marks: only its rim is shown.
+      const QRectF outer = toWidget(step.rect);
+      shape.addRoundedRect(outer, step.cornerRadius, step.cornerRadius);
+      const QRectF inner = outer.adjusted(kRim, kRim, -kRim, -kRim);
+      if (inner.isValid()) {
+        QPainterPath hole;
+        const double radius = std::max(0.0, step.cornerRadius - kRim);
+        hole.addRoundedRect(inner, radius, radius);
+        shape = shape.subtracted(hole);
+      }
     } else {
       QPainterPath line(toWidget(step.from));
       line.lineTo(toWidget(step.to));
