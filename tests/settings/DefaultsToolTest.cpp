@@ -38,7 +38,10 @@ class DefaultsToolTest : public ::testing::Test {
     std::getline(lines, header);
     std::vector<std::pair<std::string, std::size_t>> columns;
     std::istringstream titles(header);
-    for (std::string title; titles >> title;) columns.emplace_back(title, header.find(title));
+    for (std::string title; titles >> title;) {
+      const std::size_t after = columns.empty() ? 0 : columns.back().second + 1;
+      columns.emplace_back(title, header.find(title, after));
+    }
     for (std::string line; std::getline(lines, line);) {
       if (!line.starts_with(key + " ")) continue;
       std::map<std::string, std::string> row;
@@ -267,7 +270,7 @@ TEST_F(DefaultsToolTest, ImportRefusesAFlawedDocumentWholeAndNamesTheFlaw) {
       {document(good + R"("statusIcon": {"int": 7})"), "productIcon|hyperIcon"},
       {document(good + R"("keyRemap": {"int": 3})"), "keyRemap"},
       {document(good + R"("seekOptions": {"int": 4})"), "seekOptions"},
-      {document(good + R"("footprintColor": {"string": "{"red": 1"})"), "footprintColor"},
+      {document(good + R"("footprintColor": {"string": "{\"red\": 1"})"), "footprintColor"},
       {document(good + R"("quickPressTimeout": {"float": 0.3, "int": 1})"), "more than one"},
       {document(good + R"("physicalKeycode": {})"), "physicalKeycode"},
   };
@@ -276,9 +279,10 @@ TEST_F(DefaultsToolTest, ImportRefusesAFlawedDocumentWholeAndNamesTheFlaw) {
     SCOPED_TRACE(c.text);
     std::ofstream(file) << c.text;
     EXPECT_EQ(tool({"import", file.string()}), DefaultsTool::kUsageError);
-    EXPECT_NE(err.str().find(file.string()), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find(c.named), std::string::npos) << err.str();
-    EXPECT_EQ(std::count(err.str().begin(), err.str().end(), '\n'), 1) << err.str();
+    const std::string message = err.str();
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_EQ(readFile(store), before);
   }
   // Nil values and values naming cases are fine.

@@ -31,7 +31,7 @@ std::string memberNames() {
     if (!names.empty()) names += '|';
     names += name;
   }
-  return names + " (any of them, joined by '|')";
+  return names + " (one or more)";
 }
 
 constexpr std::pair<std::string_view, std::string_view> kDescriptions[] = {

@@ -16,8 +16,8 @@ class SettingHelp {
   // "switch", "bool", "integer", "float", "double", "text", "date", "enumeration",
   // "option set", "JSON".
   static std::string typeName(const DefaultDescription& setting);
-  // "on|off|undefined", "productIcon|hyperIcon", "recognition|accessibility (any, joined by
-  // '|')", or "-" when any value of the type will do.
+  // "on|off|undefined", "productIcon|hyperIcon", "recognition|accessibility (one or more)",
+  // or "-" when any value of the type will do.
   static std::string allowedValues(const DefaultDescription& setting);
   // One line; empty for a key the program does not know.
   static std::string_view description(std::string_view key);
