@@ -1,0 +1,135 @@
+#include "InputDaemon.h"
+
+#include <linux/input-event-codes.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "backends/linux/InputDeviceAccess.h"
+#include "logging/ConsoleDestination.h"
+
+namespace quintrel {
+namespace {
+
+constexpr Duration kAccessCheckInterval{0.3};
+constexpr Duration kListenerStart{0.45};
+constexpr auto kReleaseLinger = std::chrono::milliseconds(100);
+// The chord users of remappers know for getting their keyboard back whatever the settings do.
+const std::vector<LinuxKeyCode> kEmergencyChord{KEY_BACKSPACE, KEY_ESC, KEY_ENTER};
+
+}  // namespace
+
+InputDaemon::InputDaemon(Options options)
+    : options_(std::move(options)),
+      store_([this](const std::string& line) { logging_.error(line); }, options_.settings) {
+  auto console = std::make_shared<ConsoleDestination>(runtime_, systemLog_);
+  console->useNSLog = true;  // standard error: the journal of a user service
+  console->minLevel = options_.verbose ? LogLevel::debug : LogLevel::info;
+  logging_.addDestination(console);
+  machine_.setEmergencyChord(kEmergencyChord, [this] {
+    emergency_ = true;
+    stop();
+  });
+}
+
+InputDaemon::~InputDaemon() {
+  if (loop_) loop_->stop();
+  pipeline_.reset();
+  machine_.releaseAll();
+  logging_.flush();
+  logging_.removeAllDestinations();
+}
+
+void InputDaemon::stop() { runtime_.quitMainLoop(); }
+
+int InputDaemon::run() {
+  logging_.info("Quintrel input: settings from " + options_.settings.string());
+  std::string error;
+  monitor_ = UdevInputDeviceMonitor::create(error);
+  if (!monitor_) {
+    logging_.error("Input devices cannot be listed: " + error);
+    logging_.flush();
+    return 1;
+  }
+  if (!monitor_->followsUdevd()) {
+    logging_.info("No udev daemon: following the kernel's device announcements");
+  }
+  runtime_.mainQueue().async([this] { checkAccess(); });
+  mainLoopRunning_ = true;
+  runtime_.runMainLoop();
+  mainLoopRunning_ = false;
+
+  // The reading thread ends first, so that nothing is typed after the keys are let go.
+  if (loop_) loop_->stop();
+  pipeline_.reset();
+  machine_.releaseAll();
+  // Readers of the virtual keyboard (the desktop) take the releases in before the device goes:
+  // the kernel drops what a reader has not read yet when a device is removed.
+  std::this_thread::sleep_for(kReleaseLinger);
+  if (emergency_) {
+    logging_.info("Emergency exit chord: every keyboard let go, stopped");
+  } else {
+    logging_.info("Stopped: every keyboard let go, no key held");
+  }
+  logging_.flush();
+  return status_;
+}
+
+void InputDaemon::checkAccess() {
+  const auto report = InputDeviceAccess::check(io_, options_.uinputPath, monitor_->nodes());
+  if (!report.granted) {
+    if (report.explanation != lastAccessProblem_) logging_.error(report.explanation);
+    lastAccessProblem_ = report.explanation;
+    runtime_.mainQueue().asyncAfter(kAccessCheckInterval, [this] { checkAccess(); });
+    return;
+  }
+  if (!lastAccessProblem_.empty()) logging_.info("Input devices may be used now");
+  lastAccessProblem_.clear();
+  startInput();
+}
+
+void InputDaemon::startInput() {
+  loop_ = std::make_unique<InputDeviceLoop>(io_, *monitor_, machine_, logging_);
+  std::string error;
+  if (!loop_->open(options_.uinputPath, error)) {
+    logging_.error("Virtual keyboard: " + error);
+    loop_.reset();
+    status_ = 1;
+    stop();
+    return;
+  }
+  pipeline_ = std::make_unique<KeyboardPipeline>(env_, nullptr, nullptr);
+  pipeline_->start();
+  loop_->start();
+  // The pipeline starts the HID listener 400 ms after the tap: running means both.
+  runtime_.mainQueue().asyncAfter(kListenerStart, [this] {
+    const auto keyboards = machine_.keyboardPaths().size();
+    logging_.info("Running with " + std::to_string(keyboards) +
+                  (keyboards == 1 ? " keyboard" : " keyboards") +
+                  "; Backspace+Escape+Enter held together stops it");
+  });
+}
+
+// A key read from a keyboard is first seen by the HID listeners, which queue their work on the
+// main queue; the key goes on once that work ran. A main queue that stopped, or is busy for
+// long, does not hold typing up.
+void InputDaemon::settle() {
+  if (!mainLoopRunning_.load() || runtime_.mainQueue().isCurrent()) return;
+  struct Barrier {
+    std::mutex mutex;
+    std::condition_variable reached;
+    bool done = false;
+  };
+  auto barrier = std::make_shared<Barrier>();
+  runtime_.mainQueue().async([barrier] {
+    std::lock_guard lock(barrier->mutex);
+    barrier->done = true;
+    barrier->reached.notify_all();
+  });
+  std::unique_lock lock(barrier->mutex);
+  barrier->reached.wait_for(lock, std::chrono::milliseconds(200), [&] { return barrier->done; });
+}
+
+}  // namespace quintrel
