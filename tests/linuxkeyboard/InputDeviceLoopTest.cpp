@@ -114,7 +114,7 @@ TEST_F(InputDeviceLoopTest, TakesKeyboardsAsTheyComeAndDropsOnesThatVanish) {
   io.removeDevice("/dev/input/event5");
   ASSERT_TRUE(loop.runOnce(1000));
   EXPECT_THAT(machine.keyboardPaths(), ElementsAre("/dev/input/event2"));
-  const auto& written = io.virtualDevices().at(0).written;
+  const auto written = io.virtualDevices().at(0).written;
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(std::count_if(written.begin(), written.end(),
                           [](const auto& e) { return e.type == EV_KEY && e.code == KEY_A; }),
