@@ -28,6 +28,8 @@ InputDaemon::InputDaemon(Options options)
   console->useNSLog = true;  // standard error: the journal of a user service
   console->minLevel = options_.verbose ? LogLevel::debug : LogLevel::info;
   logging_.addDestination(console);
+  touchpads_.setChangeCallback(
+      [this](const EvdevTouchpad& touchpad, bool added) { touchpadChanged(touchpad, added); });
   machine_.setEmergencyChord(kEmergencyChord, [this] {
     emergency_ = true;
     stop();
@@ -36,6 +38,7 @@ InputDaemon::InputDaemon(Options options)
 
 InputDaemon::~InputDaemon() {
   if (loop_) loop_->stop();
+  deviceListener_.reset();
   pipeline_.reset();
   machine_.releaseAll();
   logging_.flush();
@@ -63,6 +66,7 @@ int InputDaemon::run() {
 
   // The reading thread ends first, so that nothing is typed after the keys are let go.
   if (loop_) loop_->stop();
+  deviceListener_.reset();
   pipeline_.reset();
   machine_.releaseAll();
   // Readers of the virtual keyboard (the desktop) take the releases in before the device goes:
@@ -91,7 +95,9 @@ void InputDaemon::checkAccess() {
 }
 
 void InputDaemon::startInput() {
-  loop_ = std::make_unique<InputDeviceLoop>(io_, *monitor_, machine_, logging_);
+  const bool touch = defaults_.usePrivateFramework().value();
+  loop_ = std::make_unique<InputDeviceLoop>(io_, *monitor_, machine_, logging_,
+                                            touch ? &touchpads_ : nullptr);
   std::string error;
   if (!loop_->open(options_.uinputPath, error)) {
     logging_.error("Virtual keyboard: " + error);
@@ -102,6 +108,7 @@ void InputDaemon::startInput() {
   }
   pipeline_ = std::make_unique<KeyboardPipeline>(env_, nullptr, nullptr);
   pipeline_->start();
+  if (touch) startTouch();
   loop_->start();
   // The pipeline starts the HID listener 400 ms after the tap: running means both.
   runtime_.mainQueue().asyncAfter(kListenerStart, [this] {
@@ -110,6 +117,35 @@ void InputDaemon::startInput() {
                   (keyboards == 1 ? " keyboard" : " keyboards") +
                   "; Backspace+Escape+Enter held together stops it");
   });
+}
+
+void InputDaemon::startTouch() {
+  recognizer_ = std::make_unique<OneDrawRecognizer>(
+      OneDrawServices{defaults_, keyState_, machine_.poster(), statusImage_, runtime_.mainQueue(),
+                      haptics_, pointer_},
+      true);
+  KeyboardHID* hid = &pipeline_->keyboardHID();
+  touchServices_ = std::make_unique<TouchServices>(
+      TouchServices{runtime_, defaults_, systemLog_, touchpads_, machine_.hid(), *recognizer_,
+                    nullptr, [hid] { return hid->disabled(); }});
+  deviceListener_ = std::make_unique<DeviceListener>(*touchServices_, machineModel_);
+  touchpads_.start();
+}
+
+// Runs on the thread that found the change (the device loop's, or the touchpads' own when a
+// read finds one gone).
+void InputDaemon::touchpadChanged(const EvdevTouchpad& touchpad, bool added) {
+  std::lock_guard lock(touchHidMutex_);
+  if (added) {
+    auto device = std::make_shared<const HidDevice>(touchpad.identity().hidDevice());
+    touchHid_[touchpad.path()] = device;
+    machine_.hid().addDevice(device);
+    logging_.info("Touchpad " + touchpad.path() + " read");
+  } else if (auto it = touchHid_.find(touchpad.path()); it != touchHid_.end()) {
+    machine_.hid().removeDevice(it->second);
+    touchHid_.erase(it);
+    logging_.info("Touchpad " + touchpad.path() + " unplugged");
+  }
 }
 
 // A key read from a keyboard is first seen by the HID listeners, which queue their work on the
