@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "../quintrel-launcher/PosixCommandRunner.h"
-#include "../quintrel-launcher/StandardErrorSystemLog.h"
+#include "backends/linux/StandardErrorSystemLog.h"
 #include "app/AppDelegate.h"
 #include "backends/qt/DBusDistributedNotifications.h"
 #include "backends/qt/FolderCloudKeyValueStore.h"
