@@ -1,5 +1,5 @@
 // Latency of the Linux keyboard backend: from the read of a physical key event on a grabbed
-// keyboard's node to the matching event written to the virtual keyboard, through the whole
+// keyboard's node to the last event it makes written to the virtual keyboard, through the whole
 // keyboard pipeline (HID listeners, the keyboard's mapping, the event tap with the Hyper
 // processor, modifier reconciliation). The device nodes are the recorded stand-ins: real pipes,
 // so the reads and writes are the same system calls as on the kernel's nodes. Caps Lock is held
@@ -70,11 +70,7 @@ void BM_ReadToVirtualWrite(benchmark::State& state) {
     fd = f;
     break;  // the keyboard comes first, the virtual keyboard last
   }
-  Clock::time_point written;
-  world.io.setWriteObserver([&](const RecordedDeviceIo::VirtualDevice&,
-                                const RecordedDeviceIo::WrittenEvent& e) {
-    if (e.type == EV_KEY && e.code == KEY_J) written = Clock::now();
-  });
+  world.io.setWriteObserver({});  // the replay's transcript is not part of the path
   world.io.pushKey(kKeyboard, KEY_CAPSLOCK, true);
   world.machine.service(fd);
   world.runtime.runUntilIdle();
@@ -94,8 +90,8 @@ void BM_ReadToVirtualWrite(benchmark::State& state) {
     world.io.pushKey(kKeyboard, KEY_J, down);  // the kernel's side: not timed, not counted
     pushAllocations += allocations.load() - beforePush;
     const auto start = Clock::now();
-    world.machine.service(fd);
-    const double seconds = std::chrono::duration<double>(written - start).count();
+    world.machine.service(fd);  // the read, the pipeline and the virtual keyboard's writes
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     if (samples.size() < samples.capacity()) samples.push_back(seconds);
     down = !down;
@@ -105,9 +101,49 @@ void BM_ReadToVirtualWrite(benchmark::State& state) {
       static_cast<double>(state.iterations());
   state.counters["p50_us"] = percentile(samples, 0.50) * 1e6;
   state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;
-  world.io.setWriteObserver({});
+  // Every J went out, each down with Hyper's four modifiers around it.
+  std::size_t typed = 0;
+  const auto devices = world.io.virtualDevices();
+  for (const auto& e : devices.at(0).written) typed += e.code == KEY_J;
+  if (typed < static_cast<std::size_t>(state.iterations())) state.SkipWithError("keys were lost");
 }
-BENCHMARK(BM_ReadToVirtualWrite)->UseManualTime()->Iterations(200000);
+BENCHMARK(BM_ReadToVirtualWrite)->UseManualTime()->Iterations(50000);
+
+// The Linux backend alone, with no pipeline listening: read, the keyboard's mapping, the
+// modifier bookkeeping and the virtual keyboard's write. What the pipeline adds above is the
+// core's own work (its HID listener hands each value to the main queue).
+void BM_BackendAlone(benchmark::State& state) {
+  RecordedDeviceIo io;
+  LinuxKeyboardMachine machine(io, [] {});
+  io.addDevice(kKeyboard, usbKeyboard(), "usb-0000:00:14.0-1/input0");
+  std::string error;
+  machine.createVirtualKeyboard(RecordedDeviceIo::kUinputPath, error);
+  machine.addKeyboard(kKeyboard, error);
+  const int fd = machine.pollFds().front();
+  const std::string path = kKeyboard;
+  bool down = true;
+  for (int i = 0; i < 64; ++i, down = !down) {
+    io.pushKey(path, KEY_J, down);
+    machine.service(fd);
+  }
+  std::vector<double> samples;
+  samples.reserve(1 << 20);
+  const std::size_t before = allocations.load();
+  for (auto _ : state) {
+    io.pushKey(path, KEY_J, down);
+    const auto start = Clock::now();
+    machine.service(fd);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    if (samples.size() < samples.capacity()) samples.push_back(seconds);
+    down = !down;
+  }
+  state.counters["allocs/event"] = static_cast<double>(allocations.load() - before) /
+                                   static_cast<double>(state.iterations());
+  state.counters["p50_us"] = percentile(samples, 0.50) * 1e6;
+  state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;
+}
+BENCHMARK(BM_BackendAlone)->UseManualTime()->Iterations(50000);
 
 }  // namespace
 }  // namespace quintrel
