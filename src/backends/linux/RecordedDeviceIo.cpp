@@ -313,7 +313,13 @@ ssize_t RecordedDeviceIo::write(int fd, const void* buffer, std::size_t size) {
         WrittenEvent written{clock_ ? clock_() : 0.0, events[i].type, events[i].code,
                              events[i].value};
         made.written.push_back(written);
-        if (writeObserver_) observed.emplace_back(made, written);
+        // The observer gets the device without its history: copying that on every write
+        // would make a long replay quadratic.
+        if (writeObserver_) {
+          observed.emplace_back(VirtualDevice{made.name, made.node, made.eventTypes, made.keys,
+                                              made.destroyed, {}},
+                                written);
+        }
         if (node) {
           if (events[i].type == EV_KEY && events[i].value != 2) {
             setBit(node->keyState, events[i].code, events[i].value != 0);

@@ -74,7 +74,8 @@ class RecordedDeviceIo : public DeviceIo {
 
   // Times written events; 0 without one.
   void setClock(std::function<double()> clock);
-  // Called (outside the lock) after each event written to a virtual device.
+  // Called (outside the lock) after each event written to a virtual device; the device it is
+  // given carries no history (`written` is empty: see virtualDevices()).
   void setWriteObserver(std::function<void(const VirtualDevice&, const WrittenEvent&)> observer);
   std::vector<VirtualDevice> virtualDevices() const;
 

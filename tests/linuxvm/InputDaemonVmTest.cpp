@@ -1,0 +1,170 @@
+// The input daemon against a real kernel: keyboards made through uinput, grabbed through
+// evdev, and what applications would receive read back from the daemon's virtual keyboard.
+// These run inside the test VM (scripts/vm/run-in-vm, see CMakeLists.txt), where they are root
+// and /dev/uinput exists; elsewhere they are skipped.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "VmDevices.h"
+
+namespace quintrel::vm {
+namespace {
+
+constexpr int kTimeoutMs = 20000;  // the VM is emulated and the machine busy: be generous
+const char* kVirtualKeyboard = "Quintrel virtual keyboard";
+const char* kCapsAsHyper = R"({ "keyRemap": {"int": 1} })";
+
+// Until the last event read is this key change.
+std::function<bool(const std::vector<input_event>&)> reached(int code, int value) {
+  return [=](const std::vector<input_event>& events) {
+    return events.back().code == code && events.back().value == value;
+  };
+}
+
+// Until every key is up again.
+bool allUp(const std::vector<input_event>& events) { return keysDown(events).empty(); }
+
+std::string describe(const std::vector<input_event>& events) {
+  std::string text;
+  for (const auto& e : events) text += std::to_string(e.code) + ":" + std::to_string(e.value) + " ";
+  return text;
+}
+
+std::vector<int> sorted(std::vector<int> codes) {
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+class InputDaemonVm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    daemonPath_ = std::getenv("QUINTREL_INPUT_DAEMON") ? std::getenv("QUINTREL_INPUT_DAEMON") : "";
+    if (daemonPath_.empty() || ::access("/dev/uinput", W_OK) != 0) {
+      GTEST_SKIP() << "needs /dev/uinput and QUINTREL_INPUT_DAEMON (the VM test runs this)";
+    }
+  }
+
+  // Starts the daemon and waits until its pipeline is up; the virtual keyboard's reader.
+  std::unique_ptr<NodeReader> startDaemon(std::unique_ptr<DaemonProcess>& daemon,
+                                          const std::string& settings) {
+    daemon = std::make_unique<DaemonProcess>(daemonPath_, settings);
+    EXPECT_TRUE(daemon->waitForLog("Running with", kTimeoutMs)) << daemon->log();
+    const auto node = nodeNamed(kVirtualKeyboard, kTimeoutMs);
+    EXPECT_TRUE(node) << "no virtual keyboard";
+    return node ? std::make_unique<NodeReader>(*node) : nullptr;
+  }
+
+  std::string daemonPath_;
+};
+
+TEST_F(InputDaemonVm, CapsLockAsHyperOnAKeyboardPluggedInWhileRunning) {
+  std::unique_ptr<DaemonProcess> daemon;
+  auto output = startDaemon(daemon, kCapsAsHyper);
+  ASSERT_TRUE(output && output->ok());
+
+  SourceKeyboard keyboard("Test USB Keyboard");
+  ASSERT_TRUE(keyboard.ok());
+  ASSERT_TRUE(daemon->waitForLog("Keyboard " + keyboard.node() + " taken", kTimeoutMs))
+      << daemon->log();
+  // The HID listener has it (vendor 0x04d9, product 0xa115): its mapping is in place.
+  ASSERT_TRUE(daemon->waitForLog("vendor: 1241, product: 41237", kTimeoutMs)) << daemon->log();
+  EXPECT_TRUE(grabbedByOther(keyboard.node()));
+  NodeReader desktop(keyboard.node());  // what a desktop reading the keyboard itself sees
+
+  keyboard.key(KEY_CAPSLOCK, true);
+  keyboard.key(KEY_J, true);
+  std::vector<input_event> events;
+  ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, reached(KEY_J, 1))) << daemon->log();
+  // Applications see Ctrl+Alt+Shift+Super+J.
+  EXPECT_EQ(sorted(keysDown(events)),
+            sorted({KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTSHIFT, KEY_LEFTMETA, KEY_J}));
+
+  keyboard.key(KEY_J, false);
+  keyboard.key(KEY_CAPSLOCK, false);
+  ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, allUp)) << daemon->log();
+  EXPECT_TRUE(keysDown(events).empty()) << describe(events);
+  EXPECT_TRUE(desktop.keysWithin(100).empty()) << "a grabbed keyboard reached the desktop";
+}
+
+TEST_F(InputDaemonVm, AKeyboardUnpluggedMidPressLeavesNothingHeld) {
+  SourceKeyboard keyboard("Test Keyboard Unplugged");
+  ASSERT_TRUE(keyboard.ok());
+  std::unique_ptr<DaemonProcess> daemon;
+  auto output = startDaemon(daemon, kCapsAsHyper);
+  ASSERT_TRUE(output && output->ok());
+  ASSERT_TRUE(grabbedByOther(keyboard.node()));
+
+  keyboard.key(KEY_LEFTSHIFT, true);
+  keyboard.key(KEY_A, true);
+  std::vector<input_event> events;
+  ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, reached(KEY_A, 1)));
+  keyboard.destroy();
+  EXPECT_TRUE(output->readKeysUntil(events, kTimeoutMs, allUp)) << describe(events);
+  EXPECT_TRUE(daemon->waitForLog(keyboard.node() + " unplugged", kTimeoutMs)) << daemon->log();
+}
+
+TEST_F(InputDaemonVm, AKeyHeldAtStartIsGrabbedOnlyAfterItsRelease) {
+  SourceKeyboard keyboard("Test Keyboard Held");
+  ASSERT_TRUE(keyboard.ok());
+  NodeReader desktop(keyboard.node());
+  keyboard.key(KEY_A, true);
+  ASSERT_EQ(desktop.keysWithin(100).size(), 1u);
+
+  std::unique_ptr<DaemonProcess> daemon;
+  auto output = startDaemon(daemon, kCapsAsHyper);
+  ASSERT_TRUE(output && output->ok());
+  EXPECT_FALSE(grabbedByOther(keyboard.node())) << "grabbed while a key is held";
+
+  // The release reaches the desktop, which saw the press; then the keyboard is taken.
+  keyboard.key(KEY_A, false);
+  std::vector<input_event> seen;
+  ASSERT_TRUE(desktop.readKeysUntil(seen, kTimeoutMs, reached(KEY_A, 0)));
+  keyboard.key(KEY_B, true);
+  keyboard.key(KEY_B, false);
+  std::vector<input_event> typed;
+  ASSERT_TRUE(output->readKeysUntil(typed, kTimeoutMs, reached(KEY_B, 0))) << daemon->log();
+  EXPECT_TRUE(grabbedByOther(keyboard.node()));
+  EXPECT_EQ(std::count_if(typed.begin(), typed.end(), [](const input_event& e) { return e.code == KEY_A; }), 0);
+  EXPECT_TRUE(desktop.keysWithin(100).empty());
+}
+
+// Stopped with SIGTERM or with the emergency chord while keys are held: every key the virtual
+// keyboard pressed goes up, the keyboard is let go, and the process ends normally.
+TEST_F(InputDaemonVm, StoppingWithKeysHeldLeavesNothingHeldAndNothingGrabbed) {
+  for (const bool chord : {false, true}) {
+    SCOPED_TRACE(chord ? "emergency chord" : "SIGTERM");
+    SourceKeyboard keyboard(chord ? "Test Keyboard Chord" : "Test Keyboard Term");
+    ASSERT_TRUE(keyboard.ok());
+    std::unique_ptr<DaemonProcess> daemon;
+    auto output = startDaemon(daemon, kCapsAsHyper);
+    ASSERT_TRUE(output && output->ok());
+    ASSERT_TRUE(grabbedByOther(keyboard.node()));
+
+    keyboard.key(KEY_CAPSLOCK, true);
+    keyboard.key(KEY_K, true);
+    std::vector<input_event> events;
+      ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, reached(KEY_K, 1)));
+    // Read until the virtual keyboard goes away: the kernel drops what is unread then.
+    auto rest = std::async(std::launch::async, [&] { return output->keysWithin(kTimeoutMs); });
+    if (chord) {
+      for (int code : {KEY_BACKSPACE, KEY_ESC, KEY_ENTER}) keyboard.key(code, true);
+    } else {
+      daemon->signal(SIGTERM);
+    }
+    EXPECT_EQ(daemon->waitForExit(kTimeoutMs), 0) << daemon->log();
+    const auto after = rest.get();
+    events.insert(events.end(), after.begin(), after.end());
+    EXPECT_TRUE(keysDown(events).empty()) << describe(events);
+    EXPECT_FALSE(grabbedByOther(keyboard.node()));
+    EXPECT_NE(daemon->log().find(chord ? "Emergency exit chord" : "Stopped"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quintrel::vm

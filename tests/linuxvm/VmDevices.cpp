@@ -1,0 +1,214 @@
+#include "VmDevices.h"
+
+#include <fcntl.h>
+#include <linux/uinput.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace quintrel::vm {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+void writeEvent(int fd, int type, int code, int value) {
+  input_event event{};
+  event.type = static_cast<__u16>(type);
+  event.code = static_cast<__u16>(code);
+  event.value = value;
+  [[maybe_unused]] const auto written = ::write(fd, &event, sizeof event);
+}
+
+}  // namespace
+
+SourceKeyboard::SourceKeyboard(const std::string& name) {
+  fd_ = ::open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) return;
+  ::ioctl(fd_, UI_SET_EVBIT, EV_KEY);
+  ::ioctl(fd_, UI_SET_EVBIT, EV_LED);
+  ::ioctl(fd_, UI_SET_EVBIT, EV_MSC);
+  ::ioctl(fd_, UI_SET_MSCBIT, MSC_SCAN);
+  for (int code = KEY_ESC; code <= KEY_MICMUTE; ++code) ::ioctl(fd_, UI_SET_KEYBIT, code);
+  for (int led : {LED_NUML, LED_CAPSL, LED_SCROLLL}) ::ioctl(fd_, UI_SET_LEDBIT, led);
+  uinput_setup setup{};
+  setup.id = {BUS_USB, 0x04d9, 0xa115, 0x0111};
+  std::strncpy(setup.name, name.c_str(), sizeof setup.name - 1);
+  if (::ioctl(fd_, UI_DEV_SETUP, &setup) < 0 || ::ioctl(fd_, UI_DEV_CREATE) < 0) return;
+  char sysname[64] = {};
+  if (::ioctl(fd_, UI_GET_SYSNAME(sizeof sysname), sysname) < 0) return;
+  const auto dir = std::filesystem::path("/sys/devices/virtual/input") / sysname;
+  // The event node appears shortly after the device.
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (node_.empty() && Clock::now() < deadline) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string file = entry.path().filename();
+      if (file.rfind("event", 0) == 0 && std::filesystem::exists("/dev/input/" + file)) {
+        node_ = "/dev/input/" + file;
+      }
+    }
+    if (node_.empty()) ::usleep(10000);  // devtmpfs has no event to wait on here
+  }
+}
+
+SourceKeyboard::~SourceKeyboard() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void SourceKeyboard::key(int code, bool down) {
+  writeEvent(fd_, EV_KEY, code, down ? 1 : 0);
+  writeEvent(fd_, EV_SYN, SYN_REPORT, 0);
+}
+
+void SourceKeyboard::destroy() {
+  ::ioctl(fd_, UI_DEV_DESTROY);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+NodeReader::NodeReader(const std::string& node) {
+  fd_ = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+NodeReader::~NodeReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool NodeReader::readKeysUntil(
+    std::vector<input_event>& events, int timeoutMs,
+    const std::function<bool(const std::vector<input_event>&)>& until) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, remainingMs(deadline)) <= 0) return false;
+    input_event buffer[64];
+    const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0) return false;  // gone
+    bool reached = false;
+    for (ssize_t i = 0; i < n / static_cast<ssize_t>(sizeof(input_event)); ++i) {
+      if (buffer[i].type != EV_KEY) continue;
+      events.push_back(buffer[i]);
+      if (until(events)) reached = true;
+    }
+    if (reached) return true;
+  }
+}
+
+std::vector<input_event> NodeReader::keysWithin(int windowMs) {
+  std::vector<input_event> events;
+  readKeysUntil(events, windowMs, [](const auto&) { return false; });
+  return events;
+}
+
+bool grabbedByOther(const std::string& node) {
+  const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool busy = ::ioctl(fd, EVIOCGRAB, 1) < 0 && errno == EBUSY;
+  if (!busy) ::ioctl(fd, EVIOCGRAB, 0);
+  ::close(fd);
+  return busy;
+}
+
+std::optional<std::string> nodeNamed(const std::string& name, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/input")) {
+      const std::string file = entry.path().filename();
+      if (file.rfind("event", 0) != 0) continue;
+      std::ifstream in(entry.path() / "device" / "name");
+      std::string line;
+      std::getline(in, line);
+      if (line == name && std::filesystem::exists("/dev/input/" + file)) return "/dev/input/" + file;
+    }
+    ::usleep(10000);  // the node's arrival is not announced to this process
+  } while (Clock::now() < deadline);
+  return std::nullopt;
+}
+
+DaemonProcess::DaemonProcess(const std::string& program, const std::string& settingsJson) {
+  char path[] = "/tmp/settings-XXXXXX";
+  const int file = ::mkstemp(path);
+  if (file < 0) return;
+  [[maybe_unused]] const auto written = ::write(file, settingsJson.data(), settingsJson.size());
+  ::close(file);
+  settingsPath_ = path;
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(pipeFds[1], STDERR_FILENO);
+    ::execl(program.c_str(), program.c_str(), "--settings", settingsPath_.c_str(), "--verbose",
+            static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  ::close(pipeFds[1]);
+  logFd_ = pipeFds[0];
+}
+
+DaemonProcess::~DaemonProcess() {
+  if (pid_ > 0 && !waitForExit(0)) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (logFd_ >= 0) ::close(logFd_);
+  if (!settingsPath_.empty()) ::unlink(settingsPath_.c_str());
+}
+
+bool DaemonProcess::waitForLog(const std::string& text, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::size_t searched = 0;
+  for (;;) {
+    if (log_.find(text, searched > text.size() ? searched - text.size() : 0) != std::string::npos) {
+      return true;
+    }
+    searched = log_.size();
+    pollfd p{logFd_, POLLIN, 0};
+    if (::poll(&p, 1, remainingMs(deadline)) <= 0) return false;
+    char buffer[512];
+    const ssize_t n = ::read(logFd_, buffer, sizeof buffer);
+    if (n <= 0) {
+      ended_ = true;
+      return false;
+    }
+    log_.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void DaemonProcess::signal(int number) { ::kill(pid_, number); }
+
+std::optional<int> DaemonProcess::waitForExit(int timeoutMs) {
+  // The log pipe closes when the process ends: wait on it, then reap.
+  if (pid_ <= 0) return std::nullopt;
+  waitForLog("\x01never", timeoutMs);
+  int status = 0;
+  if (!ended_ || ::waitpid(pid_, &status, 0) != pid_) return std::nullopt;
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<int> keysDown(const std::vector<input_event>& events) {
+  std::map<int, int> state;
+  for (const auto& e : events) {
+    if (e.type == EV_KEY) state[e.code] = e.value;
+  }
+  std::vector<int> down;
+  for (const auto& [code, value] : state) {
+    if (value != 0) down.push_back(code);
+  }
+  return down;
+}
+
+}  // namespace quintrel::vm
