@@ -12,7 +12,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/quintrel.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/quintrel.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The permission guide opens the README from here (GNUInstallDirs would name the folder after
+# the project, "Quintrel", not the package).
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quintrel)
 if(TARGET quintrel-input)
   install(FILES ${PROJECT_SOURCE_DIR}/data/quintrel-input.service
           DESTINATION lib/systemd/user)

@@ -318,18 +318,14 @@ void AppDelegate::relaunchApplication(double delaySeconds) {
     delaySeconds = 1;
   }
   if (defaults_.helperRelaunch().value() == OptionalBool::userDisabled) {
-    relaunchThroughShell(delaySeconds);
+    relaunchDirectly(delaySeconds);
   } else {
     relaunchThroughLauncher(delaySeconds);
   }
 }
 
-void AppDelegate::relaunchThroughShell(double delaySeconds) {
-  // The delay and the path reach the shell as positional arguments, never as shell text.
-  services_.commands.run("/bin/sh",
-                         {"-c", "sleep \"$1\"; open \"$2\"", "sh", decimal(delaySeconds),
-                          services_.application.bundlePath()},
-                         false);
+void AppDelegate::relaunchDirectly(double delaySeconds) {
+  services_.application.relaunchWhenEnded(delaySeconds);
   terminateApplication();
 }
 

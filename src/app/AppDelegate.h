@@ -123,7 +123,7 @@ class AppDelegate : public MenuDelegate, public PreferencesHost {
   void refreshKeyboardAfterWake();
   void terminateApplication();
   void relaunchThroughLauncher(double delaySeconds);
-  void relaunchThroughShell(double delaySeconds);
+  void relaunchDirectly(double delaySeconds);
   double relaunchDelayOnWake() const;
   std::string launcherPath() const;
   void setFileAndWindowLevel(Logging::Level level);

@@ -17,6 +17,9 @@ class ApplicationHost {
   virtual void openAccessibilitySettings() = 0;
   // Asks the application to terminate normally.
   virtual void terminate() = 0;
+  // Once this process has ended normally, starts the program again, with the arguments it was
+  // started with, after `delaySeconds`. No shell is involved.
+  virtual void relaunchWhenEnded(double delaySeconds) = 0;
   // Ends the process at once with this status.
   virtual void exitProcess(int status) = 0;
 };

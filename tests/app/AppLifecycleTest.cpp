@@ -82,8 +82,8 @@ TEST_P(RelaunchTest, WakeRelaunchTakesTheChosenRoadWithItsDelay) {
   sim.wake();
   sim.runUntilIdle();
   const auto& commands = sim.machine.commands().commands();
-  ASSERT_EQ(commands.size(), 1u);
   if (c.throughLauncher) {
+    ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].executable,
               "/Applications/Quintrel.app/Contents/Library/LoginItems/QuintrelLauncher.app");
     EXPECT_THAT(commands[0].arguments, ElementsAre("relaunch", c.delayArgument));
@@ -92,10 +92,9 @@ TEST_P(RelaunchTest, WakeRelaunchTakesTheChosenRoadWithItsDelay) {
     EXPECT_EQ(sim.distributedNotifications.postedNames(),
               std::vector<std::string>{"com.vantorel.Quintrel.terminateLauncher"});
   } else {
-    EXPECT_EQ(commands[0].executable, "/bin/sh");
-    EXPECT_THAT(commands[0].arguments,
-                ElementsAre("-c", "sleep \"$1\"; open \"$2\"", "sh", c.delayArgument,
-                            "/Applications/Quintrel.app"));
+    // The program starts itself again once ended: nothing runs through a shell.
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(sim.machine.application().relaunchDelay(), std::stod(c.delayArgument));
     EXPECT_EQ(sim.machine.application().terminateRequests(), 1);
   }
 }

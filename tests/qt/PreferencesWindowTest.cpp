@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSlider>
 #include <QStackedWidget>
@@ -30,6 +31,13 @@ struct QtPreferences : ::testing::Test {
   template <typename T>
   T* find(const char* name) {
     return qobject_cast<T*>(window->control(name));
+  }
+  // Clicks a check box on its box, as the user does: a box stretched by its row only takes
+  // clicks on the box and its label.
+  void clickBox(const char* name) {
+    auto* box = find<QCheckBox>(name);
+    ASSERT_NE(box, nullptr) << name;
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
   }
   // Picks an item of a pop-up the way the user does: highlight it and activate it.
   void pick(const char* popUp, const QString& title) {
@@ -98,19 +106,32 @@ TEST_F(QtPreferences, SidebarButtonsSwitchPagesAndMarkOnlyThePressedOne) {
 TEST_F(QtPreferences, ClickingBoxesWritesTheirSettings) {
   Defaults& d = context.defaults();
   QTest::mouseClick(find<QToolButton>("settingsButton"), Qt::LeftButton);
-  QTest::mouseClick(find<QCheckBox>("hideMenuBarIconCheckbox"), Qt::LeftButton);
+  clickBox("hideMenuBarIconCheckbox");
   EXPECT_TRUE(d.hideMenuBarIcon().value());
   EXPECT_EQ(host.statusItemRefreshes, 1);
 
-  QTest::mouseClick(find<QCheckBox>("launchOnLoginCheckbox"), Qt::LeftButton);
+  clickBox("launchOnLoginCheckbox");
   EXPECT_EQ(host.launchOnLoginRequests, std::vector<bool>{true});
   EXPECT_TRUE(d.launchOnLogin().value());
 
   QTest::mouseClick(find<QToolButton>("seekButton"), Qt::LeftButton);
-  QTest::mouseClick(find<QCheckBox>("semicolonCycleCheckbox"), Qt::LeftButton);
+  clickBox("semicolonCycleCheckbox");
   EXPECT_TRUE(d.semicolonCycleSeek().isOn());
-  QTest::mouseClick(find<QCheckBox>("semicolonCycleCheckbox"), Qt::LeftButton);
+  clickBox("semicolonCycleCheckbox");
   EXPECT_EQ(d.semicolonCycleSeek().value(), OptionalBool::userDisabled);
+}
+
+// The options of the trackpad slide come and go with it, their group box with them.
+TEST_F(QtPreferences, TheWhileHyperIsHeldGroupShowsOnlyWithTheTrackpadSlide) {
+  auto* group = window->window()->findChild<QGroupBox*>("whileHyperHeldGroup");
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isHidden());
+  QTest::mouseClick(find<QToolButton>("hyperButton"), Qt::LeftButton);
+  clickBox("trackpadCheckbox");
+  ASSERT_TRUE(context.defaults().oneSwipeFromTop().isOn());
+  EXPECT_FALSE(group->isHidden());
+  clickBox("trackpadCheckbox");
+  EXPECT_TRUE(group->isHidden());
 }
 
 TEST_F(QtPreferences, PickingFromPopUpsWritesTheTag) {

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QApplication>
+#include <cassert>
 
 namespace quintrel::testing {
 
-// The one QApplication of the test binary, made on first use on the main thread.
+// The one QApplication of the test binary. main() makes it and destroys it before the
+// program exits: one left to the exit handlers would outlive Qt's own globals.
 inline QApplication& qtApplication() {
-  static int argc = 1;
-  static char name[] = "quintrel_qt_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
+  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  assert(application && "the test's main() makes the QApplication");
+  return *application;
 }
 
 }  // namespace quintrel::testing

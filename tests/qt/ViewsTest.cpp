@@ -106,7 +106,10 @@ TEST_F(QtViews, OverlayWithoutCompositorIsCutToItsShapes) {
                  {300, 0}, {300, 100}, 4}});
   const QRegion shapes = overlay.shapesRegion();
   // y upwards in the overlay's points: the rectangle at y 150..180 is near the widget's top.
-  EXPECT_TRUE(shapes.contains(QPoint(60, 35)));
+  // Its rim is kept, its inside cut away so the word it marks shows through.
+  EXPECT_TRUE(shapes.contains(QPoint(11, 35)));
+  EXPECT_TRUE(shapes.contains(QPoint(60, 21)));
+  EXPECT_FALSE(shapes.contains(QPoint(60, 35)));
   EXPECT_TRUE(shapes.contains(QPoint(300, 150)));
   EXPECT_FALSE(shapes.contains(QPoint(200, 100)));
   EXPECT_TRUE(overlay.isMasked());
@@ -137,7 +140,8 @@ TEST_F(QtViews, EntryBarFieldPassesKeysThroughTheBarsMonitor) {
   KeyMonitor monitor;
   bar.panel().setEvents(&monitor);
   bar.field().setEvents(&monitor);
-  QTest::keyClicks(&bar.field(), "Sa");
+  QTest::keyClick(&bar.field(), 'S', Qt::ShiftModifier);
+  QTest::keyClick(&bar.field(), 'a');
   QTest::keyClick(&bar.field(), Qt::Key_Return);
   QTest::keyClick(&bar.field(), Qt::Key_Tab);
   EXPECT_EQ(bar.field().text(), "Sa");  // Return swallowed, Tab typed nothing

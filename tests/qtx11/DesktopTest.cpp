@@ -1,4 +1,4 @@
-// The agent and its views on a real X server (scripts/with-x11): the tray menu, the entry
+// The agent and its views on a real X server (a private desktop, see main.cpp): the tray menu, the entry
 // bar's keyboard focus, and overlays that let clicks through, with and without a compositor.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "backends/qt/QtOverlaySurface.h"
 #include "backends/qt/QtOverlayWindows.h"
 #include "backends/qt/QtScreenSpace.h"
+#include "backends/qt/X11Compositor.h"
 #include "quintrel/DesktopAgent.h"
 
 namespace quintrel {
@@ -116,10 +117,14 @@ TEST(X11Desktop, OverlayLetsClicksThroughToTheWindowBelow) {
   below.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&below, kWait));
 
+  const bool compositor = std::getenv("QUINTREL_TEST_EXPECT_COMPOSITOR") != nullptr;
+  if (compositor) {
+    ASSERT_TRUE(eventually(X11Compositor::isRunning)) << "the compositor did not come up";
+  }
   QtOverlayWindows windows;
   auto surface = windows.makeWindow({});
   auto& overlay = static_cast<QtOverlaySurface&>(*surface);
-  EXPECT_EQ(overlay.isMasked(), std::getenv("QUINTREL_TEST_EXPECT_COMPOSITOR") == nullptr);
+  EXPECT_EQ(overlay.isMasked(), !compositor);
   overlay.setFrame(QtScreenSpace::fromQt(QRect(150, 150, 340, 220)));
   overlay.draw({{OverlayPrimitive::Kind::fillRoundedRect, OverlayColor::systemYellow,
                  Rect{{20, 20}, {300, 180}}, 6, {}, {}, 0}});

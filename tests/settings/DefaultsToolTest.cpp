@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+
+#include "settings/Defaults.h"
 
 #include "support/TestFiles.h"
 
@@ -27,16 +30,38 @@ class DefaultsToolTest : public ::testing::Test {
     return DefaultsTool(out, err).run(arguments);
   }
 
-  // The line of `keys` output for one key, split into its columns.
-  std::vector<std::string> keysRow(const std::string& key) {
+  // The line of `keys` output for one key, as column title -> cell. Columns start where
+  // their titles in the first line do.
+  std::map<std::string, std::string> keysRow(const std::string& key) {
     std::istringstream lines(out.str());
+    std::string header;
+    std::getline(lines, header);
+    std::vector<std::pair<std::string, std::size_t>> columns;
+    std::istringstream titles(header);
+    for (std::string title; titles >> title;) {
+      const std::size_t after = columns.empty() ? 0 : columns.back().second + 1;
+      columns.emplace_back(title, header.find(title, after));
+    }
     for (std::string line; std::getline(lines, line);) {
-      std::istringstream cells(line);
-      std::vector<std::string> row;
-      for (std::string cell; cells >> cell;) row.push_back(cell);
-      if (!row.empty() && row[0] == key) return row;
+      if (!line.starts_with(key + " ")) continue;
+      std::map<std::string, std::string> row;
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::size_t start = columns[i].second;
+        const std::size_t end = i + 1 < columns.size() ? columns[i + 1].second : line.size();
+        std::string cell = start < line.size() ? line.substr(start, end - start) : "";
+        cell.erase(cell.find_last_not_of(' ') + 1);
+        row[columns[i].first] = cell;
+      }
+      return row;
     }
     return {};
+  }
+
+  // A configuration document with these entries of "defaults" (JSON members).
+  static std::string document(const std::string& defaults,
+                              const std::string& bundleId = "com.vantorel.Quintrel") {
+    return R"({"bundleId": ")" + bundleId + R"(", "version": "7", "timestamp": 5, "defaults": {)" +
+           defaults + "}}";
   }
 
   testing::TemporaryFolder folder{"defaults-tool"};
@@ -46,19 +71,35 @@ class DefaultsToolTest : public ::testing::Test {
   std::ostringstream err;
 };
 
-TEST_F(DefaultsToolTest, KeysListsEveryKeyWithClassDefaultAndEffectiveValue) {
+TEST_F(DefaultsToolTest, KeysListsEveryKeyWithTypeValuesDefaultEffectiveValueAndDescription) {
   ASSERT_EQ(tool({"keys"}), 0);
   const std::string listing = out.str();
   EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 1 + 95 + 1);
-  EXPECT_EQ(keysRow("physicalKeycode"),
-            (std::vector<std::string>{"physicalKeycode", "IntDefault", "zero", "reads", "as",
-                                      "57", "57"}));
-  EXPECT_EQ(keysRow("capsLockKeycode").back(), "224");
-  EXPECT_EQ(keysRow("seekOptions").back(), "recognition");
-  EXPECT_EQ(keysRow("doubleShiftTime").back(), "0.4");
-  EXPECT_EQ(keysRow("applyToClick").back(), "undefined");
-  EXPECT_EQ(keysRow("automaticUpdateChecks").back(), "false");
-  EXPECT_EQ(keysRow("suppressInitializationIssue").back(), "false");
+  using Row = std::map<std::string, std::string>;
+  const Row physical = keysRow("physicalKeycode");
+  EXPECT_EQ(physical, (Row{{"KEY", "physicalKeycode"},
+                           {"TYPE", "integer"},
+                           {"VALUES", "-"},
+                           {"DEFAULT", "zero reads as 57"},
+                           {"VALUE", "57"},
+                           {"DESCRIPTION", physical.at("DESCRIPTION")}}));
+  EXPECT_EQ(keysRow("statusIcon")["VALUES"], "productIcon|hyperIcon");
+  EXPECT_EQ(keysRow("statusIcon")["TYPE"], "enumeration");
+  EXPECT_EQ(keysRow("shiftToBraceSelection")["VALUES"], "parentheses|square|curly|angle");
+  EXPECT_EQ(keysRow("keyRemap")["VALUES"], "on|off|undefined");
+  EXPECT_EQ(keysRow("keyRemap")["TYPE"], "switch");
+  EXPECT_EQ(keysRow("capsLockKeycode")["VALUE"], "224");
+  EXPECT_EQ(keysRow("seekOptions")["VALUE"], "recognition");
+  EXPECT_EQ(keysRow("doubleShiftTime")["VALUE"], "0.4");
+  EXPECT_EQ(keysRow("applyToClick")["VALUE"], "undefined");
+  EXPECT_EQ(keysRow("automaticUpdateChecks")["VALUE"], "false");
+  EXPECT_EQ(keysRow("suppressInitializationIssue")["VALUE"], "false");
+  // Every setting says what it does.
+  for (const auto descriptions : {Defaults::descriptions(), Defaults::extraDescriptions()}) {
+    for (const auto& d : descriptions) {
+      EXPECT_FALSE(keysRow(std::string(d.key))["DESCRIPTION"].empty()) << d.key;
+    }
+  }
   // Registry keys in table order, then the extra key.
   EXPECT_LT(listing.find("\nlastVersion "), listing.find("\nusePrivateFramework "));
   EXPECT_LT(listing.find("\nlastCloudSync "), listing.find("\nautomaticUpdateChecks "));
@@ -137,6 +178,12 @@ TEST_F(DefaultsToolTest, RefusedCommandsExitTwoAndLeaveTheFileByteIdentical) {
       {"delete"},
       {"delete", "noSuchKey"},
       {"keys", "extra"},
+      {"reset"},
+      {"reset", "noSuchKey"},
+      {"reset", "physicalKeycode", "--all"},
+      {"export"},
+      {"import"},
+      {"import", (dir / "missing.json").string()},
   };
   for (const auto& arguments : refused) {
     std::string shown;
@@ -153,6 +200,96 @@ TEST_F(DefaultsToolTest, RefusedCommandsExitTwoAndLeaveTheFileByteIdentical) {
   EXPECT_NE(err.str().find("productIcon, hyperIcon"), std::string::npos) << err.str();
   tool({"write", "noSuchKey", "1"});
   EXPECT_NE(err.str().find("noSuchKey"), std::string::npos) << err.str();
+}
+
+TEST_F(DefaultsToolTest, ResetPutsSettingsBackToTheirDefaultsAndLeavesOtherKeysAlone) {
+  ASSERT_EQ(tool({"write", "physicalKeycode", "36"}), 0);
+  ASSERT_EQ(tool({"write", "statusIcon", "hyperIcon"}), 0);
+  ASSERT_EQ(tool({"reset", "physicalKeycode"}), 0);
+  ASSERT_EQ(tool({"read", "physicalKeycode"}), 0);
+  EXPECT_EQ(out.str(), "57\n");
+  ASSERT_EQ(tool({"read", "statusIcon"}), 0);
+  EXPECT_EQ(out.str(), "hyperIcon\n");
+
+  // A key the program does not know (another version's, say) is not ours to remove.
+  std::string text = readFile(store);
+  text.insert(text.find('{') + 1, R"("laterVersionKey": {"int": 3}, )");
+  std::ofstream(store) << text;
+  ASSERT_EQ(tool({"reset", "--all"}), 0) << err.str();
+  ASSERT_EQ(tool({"read"}), 0);
+  EXPECT_EQ(out.str().find("statusIcon"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("laterVersionKey"), std::string::npos) << out.str();
+}
+
+TEST_F(DefaultsToolTest, ExportThenImportBringsBackEverySetting) {
+  struct Written {
+    std::string key, text, readsAs;
+  };
+  const Written written[] = {
+      {"physicalKeycode", "36", "36"},
+      {"statusIcon", "hyperIcon", "hyperIcon"},
+      {"keyRemap", "off", "userDisabled"},
+      {"quickPressTimeout", "0.3", "0.3"},
+      {"doubleShiftTime", "0.25", "0.25"},
+      {"seekOptions", "recognition|accessibility", "recognition|accessibility"},
+      {"lastVersion", "4.1", "\"4.1\""},
+      {"lastCloudSync", "2024-05-01T10:00:00Z", "2024-05-01T10:00:00Z"},
+      {"footprintColor", R"({"red":1,"green":0,"blue":0})", R"("{\"red\":1,\"green\":0,\"blue\":0}")"},
+  };
+  for (const auto& w : written) ASSERT_EQ(tool({"write", w.key, w.text}), 0) << w.key << err.str();
+  const fs::path exported = dir / "exported.json";
+  ASSERT_EQ(tool({"export", exported.string()}), 0) << err.str();
+  ASSERT_EQ(tool({"reset", "--all"}), 0);
+  ASSERT_EQ(tool({"read", "physicalKeycode"}), 0);
+  ASSERT_EQ(out.str(), "57\n");
+
+  ASSERT_EQ(tool({"import", exported.string()}), 0) << err.str();
+  for (const auto& w : written) {
+    ASSERT_EQ(tool({"read", w.key}), 0);
+    EXPECT_EQ(out.str(), w.readsAs + "\n") << w.key;
+  }
+  // "-" writes the document to the standard output.
+  ASSERT_EQ(tool({"export", "-"}), 0);
+  EXPECT_NE(out.str().find(R"("bundleId": "com.vantorel.Quintrel")"), std::string::npos);
+}
+
+TEST_F(DefaultsToolTest, ImportRefusesAFlawedDocumentWholeAndNamesTheFlaw) {
+  ASSERT_EQ(tool({"write", "physicalKeycode", "36"}), 0);
+  const std::string before = readFile(store);
+  struct Case {
+    std::string text, named;
+  };
+  // Each flawed document also carries a good value first, which must not be taken either.
+  const std::string good = R"("capsLockKeycode": {"int": 41}, )";
+  const Case cases[] = {
+      {"{ not json", "not a configuration document"},
+      {document(good + R"("launchOnLogin": {"bool": true})", "com.example.Other"),
+       "com.example.Other"},
+      {document(good + R"("noSuchKey": {"int": 1})"), "noSuchKey"},
+      {document(good + R"("launchOnLogin": {"int": 1})"), "launchOnLogin"},
+      {document(good + R"("statusIcon": {"int": 7})"), "productIcon|hyperIcon"},
+      {document(good + R"("keyRemap": {"int": 3})"), "keyRemap"},
+      {document(good + R"("seekOptions": {"int": 4})"), "seekOptions"},
+      {document(good + R"("footprintColor": {"string": "{\"red\": 1"})"), "footprintColor"},
+      {document(good + R"("quickPressTimeout": {"float": 0.3, "int": 1})"), "more than one"},
+      {document(good + R"("physicalKeycode": {})"), "physicalKeycode"},
+  };
+  const fs::path file = dir / "incoming.json";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(file) << c.text;
+    EXPECT_EQ(tool({"import", file.string()}), DefaultsTool::kUsageError);
+    const std::string message = err.str();
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(c.named), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_EQ(readFile(store), before);
+  }
+  // Nil values and values naming cases are fine.
+  std::ofstream(file) << document(good + R"("lastVersion": {}, "statusIcon": {"int": 2})");
+  ASSERT_EQ(tool({"import", file.string()}), 0) << err.str();
+  ASSERT_EQ(tool({"read", "capsLockKeycode"}), 0);
+  EXPECT_EQ(out.str(), "41\n");
 }
 
 TEST_F(DefaultsToolTest, CorruptStoreIsReportedAndKeptAside) {

@@ -4,8 +4,14 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
+#include "base/AtomicFile.h"
 #include "base/NotificationCenter.h"
+#include "base/SystemClock.h"
+#include "quintrel-defaults/SettingHelp.h"
 #include "settings/Defaults.h"
 #include "settings/JsonSettingsStore.h"
 #include "settings/MemorySettingsStore.h"
@@ -20,7 +26,8 @@ constexpr const char* kUsage = R"(usage: quintrel-defaults [--store PATH] COMMAN
 Reads and writes Quintrel's settings file.
 
 commands:
-  keys               every setting: key, class, default and effective value
+  keys               every setting: key, type, allowed values, default, effective
+                     value and what it does
   read [KEY]         the effective value of KEY, or every stored key and value
   write KEY VALUE    store VALUE under KEY, parsed by the key's class:
                        three-state switches  on, off, undefined (or 1, 2, 0)
@@ -32,13 +39,20 @@ commands:
                                              since 2001-01-01 UTC
                        JSON settings         JSON text of the setting's type
   delete KEY         remove KEY from the file (it reads as its default again)
+  reset KEY|--all    the same for KEY, or for every setting
+  export FILE        write every setting into FILE as a configuration document
+                     (FILE "-" is the standard output)
+  import FILE        take the settings of a configuration document (FILE "-" is the
+                     standard input); the whole document is checked first, and one
+                     that cannot be imported changes nothing
 
 options:
   --store PATH       use PATH instead of $QUINTREL_SETTINGS or
                      $XDG_CONFIG_HOME/quintrel/settings.json
   -h, --help         show this help
 
-exit status: 0 done, 1 a change could not be written, 2 usage error (nothing changed)
+exit status: 0 done, 1 a change or an export could not be written, 2 usage error or a
+document that cannot be imported (nothing changed)
 )";
 
 std::string typeName(const SettingValue& value) {
@@ -116,9 +130,12 @@ int DefaultsTool::run(const std::vector<std::string>& arguments) {
     }
   }
   if (storePath && storePath->empty()) return fail("--store needs a path");
-  if (words.empty()) return fail("missing command: keys, read, write or delete (see --help)");
+  if (words.empty()) {
+    return fail("missing command: keys, read, write, delete, reset, export or import (see --help)");
+  }
 
   const std::string& command = words[0];
+  std::optional<Config> imported;
   const std::size_t operands = words.size() - 1;
   const auto expectOperands = [&](std::size_t least, std::size_t most,
                                   const char* usage) -> std::optional<int> {
@@ -153,6 +170,18 @@ int DefaultsTool::run(const std::vector<std::string>& arguments) {
   } else if (command == "delete") {
     if (auto error = expectOperands(1, 1, "delete KEY")) return *error;
     if (auto error = knownKey(words[1])) return *error;
+  } else if (command == "reset") {
+    if (auto error = expectOperands(1, 1, "reset KEY|--all")) return *error;
+    if (words[1] != "--all") {
+      if (auto error = knownKey(words[1])) return *error;
+    }
+  } else if (command == "export") {
+    if (auto error = expectOperands(1, 1, "export FILE")) return *error;
+  } else if (command == "import") {
+    if (auto error = expectOperands(1, 1, "import FILE")) return *error;
+    std::string reason;
+    imported = readImport(words[1], reason);
+    if (!imported) return fail(reason);
   } else {
     return fail("unknown command \"" + command + "\" (see --help)");
   }
@@ -164,19 +193,10 @@ int DefaultsTool::run(const std::vector<std::string>& arguments) {
   Defaults defaults(center, store);
 
   if (command == "keys") {
-    std::vector<std::vector<std::string>> rows = {{"KEY", "CLASS", "DEFAULT", "VALUE"}};
-    const auto addRows = [&](std::span<const DefaultDescription> descriptions) {
-      for (const auto& d : descriptions) {
-        rows.push_back({std::string(d.key), std::string(d.className),
-                        std::string(d.defaultDescription),
-                        defaults.find(d.key)->valueText()});
-      }
-    };
-    addRows(Defaults::descriptions());
-    addRows(Defaults::extraDescriptions());
-    printTable(out_, rows);
+    printKeys(defaults);
     return 0;
   }
+  if (command == "export") return exportTo(defaults, words[1]);
   if (command == "read") {
     if (operands == 1) {
       out_ << defaults.find(words[1])->valueText() << '\n';
@@ -195,10 +215,97 @@ int DefaultsTool::run(const std::vector<std::string>& arguments) {
   }
   if (command == "write") {
     defaults.find(words[1])->setFromText(words[2]);
+  } else if (command == "import") {
+    for (const auto& [key, value] : imported->defaults) defaults.find(key)->importCodable(value);
+  } else if (command == "reset" && words[1] == "--all") {
+    for (const auto& [key, value] : store.entries()) {
+      if (Defaults::describe(key)) store.remove(key);
+    }
   } else {
     store.remove(words[1]);
   }
   return store.persisted() ? 0 : kWriteFailed;
+}
+
+void DefaultsTool::printKeys(Defaults& defaults) {
+  std::vector<std::vector<std::string>> rows = {
+      {"KEY", "TYPE", "VALUES", "DEFAULT", "VALUE", "DESCRIPTION"}};
+  const auto addRows = [&](std::span<const DefaultDescription> descriptions) {
+    for (const auto& d : descriptions) {
+      rows.push_back({std::string(d.key), SettingHelp::typeName(d), SettingHelp::allowedValues(d),
+                      std::string(d.defaultDescription), defaults.find(d.key)->valueText(),
+                      std::string(SettingHelp::description(d.key))});
+    }
+  };
+  addRows(Defaults::descriptions());
+  addRows(Defaults::extraDescriptions());
+  printTable(out_, rows);
+}
+
+int DefaultsTool::exportTo(Defaults& defaults, const std::string& file) {
+  Config config;
+  config.version = QUINTREL_BUILD_NUMBER;
+  config.timestamp = SystemClock().now();
+  for (Default& setting : defaults.all()) config.defaults[setting.key()] = setting.codableValue();
+  std::string error;
+  const auto text = config.encode(error);
+  if (!text) {
+    err_ << "quintrel-defaults: cannot export: " << error << '\n';
+    return kWriteFailed;
+  }
+  if (file == "-") {
+    out_ << *text << '\n';
+    return 0;
+  }
+  error = writeFileAtomically(file, *text + "\n");
+  if (!error.empty()) {
+    err_ << "quintrel-defaults: cannot export: " << error << '\n';
+    return kWriteFailed;
+  }
+  return 0;
+}
+
+std::optional<Config> DefaultsTool::readImport(const std::string& file, std::string& error) {
+  std::ostringstream contents;
+  if (file == "-") {
+    contents << std::cin.rdbuf();
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      error = file + ": cannot be read";
+      return std::nullopt;
+    }
+    contents << in.rdbuf();
+  }
+  const std::string where = file == "-" ? "standard input" : file;
+  std::string reason;
+  auto config = Config::decode(contents.str(), reason);
+  if (!config) {
+    error = where + ": not a configuration document: " + reason;
+    return std::nullopt;
+  }
+  if (config->bundleId != Config::kBundleId) {
+    error = where + ": the document is for \"" + config->bundleId + "\", not \"" +
+            std::string(Config::kBundleId) + "\"";
+    return std::nullopt;
+  }
+  // Every value is tried on a scratch registry, so the real one changes only when all pass.
+  MemorySettingsStore scratch;
+  NotificationCenter center;
+  Defaults probe(center, scratch);
+  for (const auto& [key, value] : config->defaults) {
+    const DefaultDescription* setting = Defaults::describe(key);
+    if (!setting) {
+      error = where + ": unknown key \"" + key + "\"";
+      return std::nullopt;
+    }
+    reason = SettingHelp::checkValue(*setting, value, *probe.find(key));
+    if (!reason.empty()) {
+      error = where + ": " + key + ": " + reason;
+      return std::nullopt;
+    }
+  }
+  return config;
 }
 
 }  // namespace quintrel

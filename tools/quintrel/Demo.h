@@ -8,8 +8,9 @@ namespace quintrel {
 class DesktopAgent;
 
 // The demonstration `make run` gives on a machine without a display: on the private X server
-// it was started on, the agent opens its preferences window and goes through its tabs, and
-// each step's whole screen is saved as a PNG in the folder.
+// it was started on, the agent opens its preferences window and goes through its tabs, then
+// seeks a word in a window of its own and clicks it; each step's whole screen is saved as a
+// PNG in the folder.
 class Demo {
  public:
   Demo(DesktopAgent& agent, std::string folder);
@@ -18,6 +19,7 @@ class Demo {
 
  private:
   bool snap(const QString& name, const char* step);
+  bool seekAndClick();
 
   DesktopAgent& agent_;
   QString folder_;

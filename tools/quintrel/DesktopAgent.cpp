@@ -1,6 +1,7 @@
 #include "DesktopAgent.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QUrl>
 
@@ -26,6 +27,7 @@ DesktopAgent::DesktopAgent()
                QSettings().value(QStringLiteral("updates/feedURL")).toString().toStdString()),
       cloudStore_([this](const std::string& line) { context_->logging().error(line); }) {
   cloudStore_.setFolder(QSettings().value(QStringLiteral("sync/folder")).toString().toStdString());
+  openSeekPorts();
   workspace_.setApplications({RunningApplication{application_.processId(),
                                                  context_->bundle().identifier, "Quintrel",
                                                  false}});
@@ -36,7 +38,7 @@ DesktopAgent::DesktopAgent()
       application_,
       commands_,
       eventTaps_,
-      poster_,
+      x11_ ? x11_->poster() : static_cast<EventPoster&>(poster_),
       hid_,
       capsLock_,
       keyboardServices_,
@@ -55,12 +57,12 @@ DesktopAgent::DesktopAgent()
       multitouch_,
       machineModel_,
       haptics_,
-      pointer_,
+      x11_ ? x11_->pointer() : static_cast<PointerEvents&>(pointer_),
       gestureTouches_,
-      screens_,
-      displays_,
-      recognizer_,
-      windowServer_,
+      x11_ ? x11_->screens() : static_cast<Screens&>(screens_),
+      x11_ ? x11_->capture() : static_cast<DisplayCapture&>(displays_),
+      tesseract_ ? static_cast<TextRecognizer&>(*tesseract_) : recognizer_,
+      x11_ ? x11_->windowServer() : static_cast<WindowServer&>(windowServer_),
       keyCharacters_,
       overlayWindows_,
       entryBar_.views(),
@@ -70,6 +72,21 @@ DesktopAgent::DesktopAgent()
           .string(),
   });
   preferenceWindows_.setControllerLookup([this] { return app_->prefsWindowController(); });
+}
+
+void DesktopAgent::openSeekPorts() {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
+  std::string error;
+  x11_ = X11SeekPorts::open(context_->runtime(), poster_, error);
+  if (!x11_) {
+    context_->logging().warning("Seek works on stand-ins for the screen: " + error);
+    return;
+  }
+  tesseract_ = std::make_unique<TesseractTextRecognizer>();
+  if (const auto problem = tesseract_->warmUp(1)) {
+    context_->logging().warning("Seek recognises no text: " + *problem);
+    tesseract_.reset();
+  }
 }
 
 void DesktopAgent::launch() {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "../quintrel-launcher/PosixCommandRunner.h"
-#include "../quintrel-launcher/StandardErrorSystemLog.h"
+#include "backends/linux/StandardErrorSystemLog.h"
 #include "app/AppDelegate.h"
 #include "backends/qt/DBusDistributedNotifications.h"
 #include "backends/qt/FolderCloudKeyValueStore.h"
@@ -18,6 +18,7 @@
 #include "backends/qt/QtStatusBar.h"
 #include "backends/qt/QtViewerWindow.h"
 #include "backends/qt/XdgLoginItems.h"
+#include "backends/linux/TesseractTextRecognizer.h"
 #include "backends/sim/SimAccessibility.h"
 #include "backends/sim/SimCapsLockControl.h"
 #include "backends/sim/SimDisplayCapture.h"
@@ -38,13 +39,15 @@
 #include "backends/sim/SimWindowServer.h"
 #include "backends/sim/SimWorkspace.h"
 #include "context/Context.h"
+#include "X11SeekPorts.h"
 
 namespace quintrel {
 
 // The desktop agent: the program's context on the Qt runtime, every port, and the application
-// delegate assembled from them. Windows, tray, alerts and overlays are Qt's; the facilities
-// whose Linux backends are not in yet (input devices, screen reading, window list) are the
-// in-process stand-ins, so the program starts and its windows work everywhere.
+// delegate assembled from them. Windows, tray, alerts and overlays are Qt's. On an X11 desktop
+// seek reads the real screens, window list and pointer, recognises text with Tesseract and
+// clicks through XTest; elsewhere (and for what is missing) the in-process stand-ins serve, so
+// the program starts and its windows work everywhere. Input devices are the stand-ins still.
 class DesktopAgent {
  public:
   // Needs the QApplication to exist.
@@ -59,6 +62,7 @@ class DesktopAgent {
 
   AppDelegate& app() { return *app_; }
   Context& context() { return *context_; }
+  QtApplicationHost& application() { return application_; }
   QtStatusBar& statusBar() { return statusBar_; }
   QtPreferencesWindowFactory& preferenceWindows() { return preferenceWindows_; }
   QtLogView& logView() { return logView_; }
@@ -67,8 +71,13 @@ class DesktopAgent {
   QtOverlayWindows& overlayWindows() { return overlayWindows_; }
   QtEntryBarViews& entryBar() { return entryBar_; }
   DBusDistributedNotifications& distributedNotifications() { return distributedNotifications_; }
+  // Whether seek works on the real X11 screens (false: on the stand-ins).
+  bool seeksOnX11() const { return x11_ != nullptr; }
 
  private:
+  // The X11 seek backends and the text recogniser, where the desktop offers them.
+  void openSeekPorts();
+
   std::unique_ptr<Context> context_;
   StandardErrorSystemLog systemLog_;
   QtAlertPresenter alerts_;
@@ -104,6 +113,8 @@ class DesktopAgent {
   QtOverlayWindows overlayWindows_;
   QtEntryBarViews entryBar_;
   FolderCloudKeyValueStore cloudStore_;
+  std::unique_ptr<X11SeekPorts> x11_;
+  std::unique_ptr<TesseractTextRecognizer> tesseract_;
   std::unique_ptr<AppDelegate> app_;
 };
 

@@ -40,5 +40,10 @@ int main(int argc, char** argv) {
     status = QApplication::exec();
   }
   agent.terminate();
+  if (const auto delay = agent.application().relaunchDelay()) {
+    const std::string error = quintrel::QtApplicationHost::startAgain(*delay, argv);
+    std::fprintf(stderr, "quintrel: %s\n", error.c_str());
+    return 1;
+  }
   return status;
 }

@@ -4,8 +4,12 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 namespace quintrel {
 
@@ -28,5 +32,13 @@ void QtApplicationHost::terminate() {
 }
 
 void QtApplicationHost::exitProcess(int status) { std::exit(status); }
+
+std::string QtApplicationHost::startAgain(double delaySeconds, char** argv) {
+  if (delaySeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delaySeconds));
+  // The running executable itself, even when it was started through a relative path or the
+  // file has been replaced since.
+  ::execv("/proc/self/exe", argv);
+  return std::string("cannot start the program again: ") + std::strerror(errno);
+}
 
 }  // namespace quintrel

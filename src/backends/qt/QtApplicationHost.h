@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "ports/ApplicationHost.h"
 
@@ -19,10 +20,19 @@ class QtApplicationHost : public ApplicationHost {
   void openAccessibilitySettings() override;
   // Leaves the event loop; the program then runs its will-terminate work and returns.
   void terminate() override;
+  // Remembered for the end of main(), which calls startAgain().
+  void relaunchWhenEnded(double delaySeconds) override { relaunchDelay_ = delaySeconds; }
   void exitProcess(int status) override;
+
+  // The delay a relaunch asked for, if one did.
+  std::optional<double> relaunchDelay() const { return relaunchDelay_; }
+  // Waits the delay, then replaces this process with a fresh run of its own executable with
+  // `argv`. Returns only when that could not be done, with the reason.
+  static std::string startAgain(double delaySeconds, char** argv);
 
  private:
   std::function<void()> openGuide_;
+  std::optional<double> relaunchDelay_;
 };
 
 }  // namespace quintrel

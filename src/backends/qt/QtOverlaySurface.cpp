@@ -5,10 +5,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <algorithm>
 
 namespace quintrel {
 
 namespace {
+
+// Without a compositor the window cannot be translucent: a highlight shows as a rim this wide.
+constexpr double kRim = 3;
 
 QColor colorOf(OverlayColor color) {
   return color == OverlayColor::systemGreen ? QColor(52, 199, 89) : QColor(255, 204, 0);
@@ -55,23 +59,35 @@ QRectF QtOverlaySurface::toWidget(const Rect& rect) const {
 }
 
 QRegion QtOverlaySurface::shapesRegion() const {
-  QPainterPath covered;
+  const auto regionOf = [](const QPainterPath& path) {
+    return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
+  };
+  QRegion covered;
   for (const OverlayPrimitive& step : primitives_) {
-    QPainterPath shape;
     if (step.kind == OverlayPrimitive::Kind::fillRoundedRect) {
-      shape.addRoundedRect(toWidget(step.rect), step.cornerRadius, step.cornerRadius);
+      // An opaque highlight would hide the very word it marks: only its rim is shown.
+      const QRectF outer = toWidget(step.rect);
+      QPainterPath shape;
+      shape.addRoundedRect(outer, step.cornerRadius, step.cornerRadius);
+      QRegion rim = regionOf(shape);
+      const QRectF inner = outer.adjusted(kRim, kRim, -kRim, -kRim);
+      if (inner.isValid()) {
+        QPainterPath hole;
+        const double radius = std::max(0.0, step.cornerRadius - kRim);
+        hole.addRoundedRect(inner, radius, radius);
+        rim -= regionOf(hole);
+      }
+      covered += rim;
     } else {
       QPainterPath line(toWidget(step.from));
       line.lineTo(toWidget(step.to));
       QPainterPathStroker stroker;
       stroker.setWidth(std::max(1.0, step.lineWidth));
       stroker.setCapStyle(Qt::RoundCap);
-      shape = stroker.createStroke(line);
+      covered += regionOf(stroker.createStroke(line));
     }
-    covered.addPath(shape);
   }
-  covered.setFillRule(Qt::WindingFill);
-  return QRegion(covered.toFillPolygon().toPolygon(), Qt::WindingFill);
+  return covered;
 }
 
 void QtOverlaySurface::paintEvent(QPaintEvent*) {

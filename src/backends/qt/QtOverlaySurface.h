@@ -19,7 +19,8 @@ class QtOverlaySurface : public QWidget, public OverlaySurface {
   void draw(const std::vector<OverlayPrimitive>& primitives) override;
   void close() override { hide(); }
 
-  // The region the shapes cover, in the widget's own coordinates (y downwards).
+  // The region the window is cut to without a compositor, in the widget's own coordinates
+  // (y downwards): the lines, and the rims of the highlights, so what they mark stays visible.
   QRegion shapesRegion() const;
   bool isMasked() const { return !compositing_; }
 

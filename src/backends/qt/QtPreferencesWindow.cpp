@@ -1,6 +1,7 @@
 #include "backends/qt/QtPreferencesWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -12,6 +13,9 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 #include "backends/qt/QtImages.h"
 #include "preferences/HyperSettingsViewController.h"
@@ -36,6 +40,34 @@ QGroupBox* group(const QString& title, QBoxLayout* into) {
   into->addWidget(box);
   return box;
 }
+
+// Keeps a group box shown only while one of its controls is: a group whose controls the
+// controller hides all at once would otherwise stay on screen as an empty frame.
+class ShownWithItsControls : public QObject {
+ public:
+  explicit ShownWithItsControls(QGroupBox* box) : QObject(box), box_(box) {}
+
+  void watch(QWidget* control) {
+    controls_.push_back(control);
+    control->installEventFilter(this);
+    update();
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) update();
+    return false;
+  }
+
+ private:
+  void update() {
+    const bool any = std::any_of(controls_.begin(), controls_.end(),
+                                 [](QWidget* control) { return !control->isHidden(); });
+    box_->setHidden(!any);
+  }
+
+  QGroupBox* box_;
+  std::vector<QWidget*> controls_;
+};
 
 QLabel* note(const QString& text, QBoxLayout* into) {
   auto* label = new QLabel(text);
@@ -278,11 +310,17 @@ QWidget* QtPreferencesWindow::buildHyperTab() {
   mouse->addStretch(1);
   applies->addLayout(mouse);
 
-  auto* feedback = column(group("While Hyper is held", layout));
+  // Both options belong to the trackpad slide: the controller hides them while it is off.
+  QGroupBox* feedbackBox = group("While Hyper is held", layout);
+  feedbackBox->setObjectName("whileHyperHeldGroup");
+  auto* feedback = column(feedbackBox);
   changeMenuBarIconCheckbox_ = &checkbox("changeMenuBarIconCheckbox", "Change the status icon",
                                          forward(tab, &C::toggleChangeMenuBarIcon), feedback);
   hapticFeedbackCheckbox_ = &checkbox("hapticFeedbackCheckbox", "Haptic feedback on the trackpad",
                                       forward(tab, &C::toggleHapticFeedback), feedback);
+  auto* followsOptions = new ShownWithItsControls(feedbackBox);
+  followsOptions->watch(changeMenuBarIconCheckbox_->widget());
+  followsOptions->watch(hapticFeedbackCheckbox_->widget());
   layout->addStretch(1);
   return page;
 }

@@ -15,6 +15,7 @@ class SimApplicationHost : public ApplicationHost {
   int systemMajorVersion() const override { return systemVersion_; }
   void openAccessibilitySettings() override { ++accessibilitySettingsOpened_; }
   void terminate() override { ++terminateRequests_; }
+  void relaunchWhenEnded(double delaySeconds) override { relaunchDelay_ = delaySeconds; }
   void exitProcess(int status) override { exitStatus_ = status; }
 
   void setBundlePath(std::string path) { bundlePath_ = std::move(path); }
@@ -22,6 +23,7 @@ class SimApplicationHost : public ApplicationHost {
   int terminateRequests() const { return terminateRequests_; }
   int accessibilitySettingsOpened() const { return accessibilitySettingsOpened_; }
   std::optional<int> exitStatus() const { return exitStatus_; }
+  std::optional<double> relaunchDelay() const { return relaunchDelay_; }
 
  private:
   std::string bundlePath_ = "/Applications/Quintrel.app";
@@ -29,6 +31,7 @@ class SimApplicationHost : public ApplicationHost {
   int terminateRequests_ = 0;
   int accessibilitySettingsOpened_ = 0;
   std::optional<int> exitStatus_;
+  std::optional<double> relaunchDelay_;
 };
 
 }  // namespace quintrel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSocketNotifier>
+#include <memory>
+#include <string>
+
+#include "backends/x11/X11DisplayCapture.h"
+#include "backends/x11/X11EventPoster.h"
+#include "backends/x11/X11PointerEvents.h"
+#include "backends/x11/X11Screens.h"
+#include "backends/x11/X11WindowServer.h"
+#include "base/Runtime.h"
+
+namespace quintrel {
+
+// What seek needs of an X11 desktop: its screens, pictures of them, the window list, the
+// pointer and synthesized clicks. Each backend keeps its own connection to the display; the
+// events of those that listen are served by the Qt event loop.
+class X11SeekPorts {
+ public:
+  // On the display $DISPLAY names. Absent, with `error` naming the part that failed, when
+  // one of them cannot be had. Key events posted go to `keys`.
+  static std::unique_ptr<X11SeekPorts> open(Runtime& runtime, EventPoster& keys, std::string& error);
+
+  Screens& screens() { return *screens_; }
+  DisplayCapture& capture() { return *capture_; }
+  WindowServer& windowServer() { return *windowServer_; }
+  PointerEvents& pointer() { return *pointer_; }
+  EventPoster& poster() { return *poster_; }
+
+ private:
+  X11SeekPorts() = default;
+
+  std::unique_ptr<X11Screens> screens_;
+  std::unique_ptr<X11DisplayCapture> capture_;
+  std::unique_ptr<X11WindowServer> windowServer_;
+  std::unique_ptr<X11PointerEvents> pointer_;
+  std::unique_ptr<X11EventPoster> poster_;
+  std::unique_ptr<QSocketNotifier> screenEvents_;
+  std::unique_ptr<QSocketNotifier> pointerEvents_;
+};
+
+}  // namespace quintrel
