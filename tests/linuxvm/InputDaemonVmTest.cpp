@@ -4,6 +4,7 @@
 // and /dev/uinput exists; elsewhere they are skipped.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,6 +126,8 @@ TEST_F(InputDaemonVm, AKeyHeldAtStartIsGrabbedOnlyAfterItsRelease) {
   keyboard.key(KEY_A, false);
   std::vector<input_event> seen;
   ASSERT_TRUE(desktop.readKeysUntil(seen, kTimeoutMs, reached(KEY_A, 0)));
+  // The daemon grabs once it has read the release (nothing announces the grab: look again).
+  for (int i = 0; i < kTimeoutMs / 10 && !grabbedByOther(keyboard.node()); ++i) ::usleep(10000);
   keyboard.key(KEY_B, true);
   keyboard.key(KEY_B, false);
   std::vector<input_event> typed;
