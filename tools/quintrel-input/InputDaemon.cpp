@@ -59,11 +59,18 @@ int InputDaemon::run() {
   if (!monitor_->followsUdevd()) {
     logging_.info("No udev daemon: following the kernel's device announcements");
   }
+  // The folder is watched, so it must be there before the first setting is written.
+  std::error_code ignored;
+  std::filesystem::create_directories(options_.settings.parent_path(), ignored);
+  settingsSync_ = std::make_unique<SettingsFileSync>(settingsWatcher_, options_.settings, store_,
+                                                     defaults_, runtime_.mainQueue(),
+                                                     [this] { settingsChanged(); });
   runtime_.mainQueue().async([this] { checkAccess(); });
   mainLoopRunning_ = true;
   runtime_.runMainLoop();
   mainLoopRunning_ = false;
 
+  settingsSync_.reset();
   // The reading thread ends first, so that nothing is typed after the keys are let go.
   if (loop_) loop_->stop();
   deviceListener_.reset();
@@ -79,6 +86,16 @@ int InputDaemon::run() {
   }
   logging_.flush();
   return status_;
+}
+
+// Each changed setting has announced itself; what reads settings only at certain moments (the
+// kernel keymap, the listener, the event mask) is brought up to date as the preferences do.
+void InputDaemon::settingsChanged() {
+  logging_.info("Settings changed in " + options_.settings.string());
+  if (!pipeline_) return;
+  pipeline_->keyRemap().applyKeyRemaps();
+  runtime_.notifications().post("presetsUpdated");
+  runtime_.notifications().post("updateEventMask");
 }
 
 void InputDaemon::checkAccess() {

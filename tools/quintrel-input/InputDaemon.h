@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backends/linux/EvdevMultitouchFramework.h"
+#include "backends/linux/InotifyFileWatcher.h"
 #include "backends/linux/InputDeviceLoop.h"
 #include "backends/linux/LinuxKeyboardMachine.h"
 #include "backends/linux/SystemDeviceIo.h"
@@ -30,6 +31,7 @@
 #include "logging/Logging.h"
 #include "settings/Defaults.h"
 #include "settings/JsonSettingsStore.h"
+#include "settings/SettingsFileSync.h"
 #include "touch/DeviceListener.h"
 #include "touch/OneDrawRecognizer.h"
 #include "touch/TouchServices.h"
@@ -65,6 +67,7 @@ class InputDaemon {
   void startTouch();
   void touchpadChanged(const EvdevTouchpad& touchpad, bool added);
   void settle();
+  void settingsChanged();
 
   Options options_;
   ThreadedRuntime runtime_;
@@ -102,6 +105,9 @@ class InputDaemon {
   std::unique_ptr<UdevInputDeviceMonitor> monitor_;
   std::unique_ptr<InputDeviceLoop> loop_;
   std::unique_ptr<KeyboardPipeline> pipeline_;
+  // Changes that quintrel-defaults, the agent or the cloud import make to the settings document.
+  InotifyFileWatcher settingsWatcher_;
+  std::unique_ptr<SettingsFileSync> settingsSync_;
   std::string lastAccessProblem_;
   std::atomic<bool> mainLoopRunning_{false};
   std::atomic<bool> emergency_{false};

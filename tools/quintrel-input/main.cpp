@@ -38,6 +38,9 @@ void usage(std::FILE* out) {
       "run scripts/install-permissions once (a udev rule giving the \"input\" group access to\n"
       "uinput, and you in that group), then log in again.\n"
       "\n"
+      "Settings changed while it runs (quintrel-defaults, the preferences window, a sync\n"
+      "folder's import) take effect at once.\n"
+      "\n"
       "Log lines go to standard error (the journal, as a user service).\n",
       out);
 }
