@@ -3,31 +3,10 @@
 // counted by a replaced global operator new (in this program only).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "CountingAllocator.h"
 #include "backends/sim/SimKeyboardWorld.h"
 #include "keyboard/HyperEventProcessor.h"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}  // namespace
-
-// GCC cannot see that these deletes pair with the mallocs above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace quintrel {
 namespace {
@@ -89,9 +68,9 @@ void BM_ProcessorMixedEvents(benchmark::State& state) {
     w.keyState.capsLockHeld = step.capsHeld;
     if (!step.capsHeld) w.keyState.capsComboFired = false;
     InputEvent event = step.event;
-    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = quintrel::bench::allocationCount();
     benchmark::DoNotOptimize(processor.handleEvent(event));
-    allocated += allocations.load(std::memory_order_relaxed) - before;
+    allocated += quintrel::bench::allocationCount() - before;
     benchmark::DoNotOptimize(event);
   }
   state.SetItemsProcessed(state.iterations());

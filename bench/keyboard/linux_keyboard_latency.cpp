@@ -9,33 +9,12 @@
 #include <linux/input.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "backends/linux/EvemuParser.h"
 #include "backends/linuxreplay/LinuxReplayWorld.h"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-// GCC cannot see that these deletes pair with the mallocs here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace quintrel {
 namespace {
@@ -83,12 +62,12 @@ void BM_ReadToVirtualWrite(benchmark::State& state) {
     world.io.pushKey(kKeyboard, KEY_J, down);
     world.machine.service(fd);
   }
-  const std::size_t before = allocations.load();
+  const std::size_t before = quintrel::bench::allocationCount();
   std::size_t pushAllocations = 0;
   for (auto _ : state) {
-    const std::size_t beforePush = allocations.load();
+    const std::size_t beforePush = quintrel::bench::allocationCount();
     world.io.pushKey(kKeyboard, KEY_J, down);  // the kernel's side: not timed, not counted
-    pushAllocations += allocations.load() - beforePush;
+    pushAllocations += quintrel::bench::allocationCount() - beforePush;
     const auto start = Clock::now();
     world.machine.service(fd);  // the read, the pipeline and the virtual keyboard's writes
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -97,7 +76,7 @@ void BM_ReadToVirtualWrite(benchmark::State& state) {
     down = !down;
   }
   state.counters["allocs/event"] =
-      static_cast<double>(allocations.load() - before - pushAllocations) /
+      static_cast<double>(quintrel::bench::allocationCount() - before - pushAllocations) /
       static_cast<double>(state.iterations());
   state.counters["p50_us"] = percentile(samples, 0.50) * 1e6;
   state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;
@@ -128,7 +107,7 @@ void BM_BackendAlone(benchmark::State& state) {
   }
   std::vector<double> samples;
   samples.reserve(1 << 20);
-  const std::size_t before = allocations.load();
+  const std::size_t before = quintrel::bench::allocationCount();
   for (auto _ : state) {
     io.pushKey(path, KEY_J, down);
     const auto start = Clock::now();
@@ -138,7 +117,7 @@ void BM_BackendAlone(benchmark::State& state) {
     if (samples.size() < samples.capacity()) samples.push_back(seconds);
     down = !down;
   }
-  state.counters["allocs/event"] = static_cast<double>(allocations.load() - before) /
+  state.counters["allocs/event"] = static_cast<double>(quintrel::bench::allocationCount() - before) /
                                    static_cast<double>(state.iterations());
   state.counters["p50_us"] = percentile(samples, 0.50) * 1e6;
   state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;

@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "backends/linux/EvdevTouchFrames.h"
 #include "backends/sim/SimMultitouchDevice.h"
 #include "backends/sim/SimEventPoster.h"
@@ -21,25 +19,6 @@
 #include "context/Context.h"
 #include "touch/MTTouchTracker.h"
 #include "touch/OneDrawRecognizer.h"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-// GCC cannot see that these deletes pair with the mallocs here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace quintrel {
 namespace {
@@ -101,13 +80,13 @@ void BM_DecodeFrame(benchmark::State& state) {
   std::vector<input_event> events;
   events.reserve(32);
   long n = 0;
-  std::size_t before = allocations.load();
+  std::size_t before = quintrel::bench::allocationCount();
   for (auto _ : state) {
     scrollFrame(events, n++);
     for (const auto& e : events) frames.feed(e);
   }
   state.counters["allocs/frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(quintrel::bench::allocationCount() - before) / static_cast<double>(state.iterations());
   benchmark::DoNotOptimize(contacts);
 }
 BENCHMARK(BM_DecodeFrame);
@@ -142,7 +121,7 @@ void BM_ReadToDecision(benchmark::State& state) {
   events.reserve(32);
   std::array<input_event, 64> buffer{};
   long n = 0;
-  std::size_t before = allocations.load();
+  std::size_t before = quintrel::bench::allocationCount();
   for (auto _ : state) {
     scrollFrame(events, n++);
     if (::write(node[1], events.data(), events.size() * sizeof(input_event)) < 0) break;
@@ -152,7 +131,7 @@ void BM_ReadToDecision(benchmark::State& state) {
     }
   }
   state.counters["allocs/frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(quintrel::bench::allocationCount() - before) / static_cast<double>(state.iterations());
   ::close(node[0]);
   ::close(node[1]);
 }
