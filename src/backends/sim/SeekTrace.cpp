@@ -98,6 +98,11 @@ std::string parseCommand(const std::vector<std::string>& w, const std::string& r
       c.main = true;
     }
     if (c.numbers[2] <= 0 || c.numbers[3] <= 0) return "a screen needs a positive size";
+    // Desktops span a few ten thousand points; past that the simulated pictures cannot be made.
+    constexpr double kLargestCoordinate = 100000;
+    for (const double n : c.numbers) {
+      if (std::abs(n) > kLargestCoordinate) return "screen coordinates run from -100000 to 100000";
+    }
   } else if (verb == "text") {
     c.kind = Kind::text;
     if (w.size() < 2) return "text needs a screen number";

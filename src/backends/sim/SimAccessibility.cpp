@@ -1,6 +1,7 @@
 #include "backends/sim/SimAccessibility.h"
 
 #include <charconv>
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
 
@@ -134,7 +135,13 @@ AccessibilityRef SimAccessibility::loadTree(std::string_view fixture) {
       pid.reset();
     }
     for (const Token& t : tokens) {
-      if (t.key == "pid") pid = static_cast<std::int32_t>(numbers(t.value, 1, line, "pid")[0]);
+      if (t.key == "pid") {
+        const double value = numbers(t.value, 1, line, "pid")[0];
+        if (!(value >= 0 && value <= INT32_MAX) || value != static_cast<std::int32_t>(value)) {
+          fail(line, "pid must be a whole number from 0 to 2147483647");
+        }
+        pid = static_cast<std::int32_t>(value);
+      }
     }
     AccessibilityRef ref = addLocked(pid);
     Node& node = nodes_[ref.id];
