@@ -157,12 +157,16 @@ void KeyboardHID::stopListening() {
   });
 }
 
+void KeyboardHID::releaseManualCommand() {
+  if (manualCommandDown_) keyPresser_.press(KeyCode::command, 0, false, KeyDirection::up);
+  manualCommandDown_ = false;
+}
+
 void KeyboardHID::releaseHeldKeys() {
   SharedKeyState& state = env_.keyState;
   if (hyperKeyHeld_) env_.hyperActivation.setHyperActive(false);
   hyperKeyHeld_.reset();
-  if (manualCommandDown_) keyPresser_.press(KeyCode::command, 0, false, KeyDirection::up);
-  manualCommandDown_ = false;
+  releaseManualCommand();
   if (mehKeyHeld_) state.mehActive = false;
   mehKeyHeld_.reset();
   hyperDownTime_.reset();
@@ -298,8 +302,7 @@ void KeyboardHID::process(const HidValue& value) {
       hyperKeyHeld_ = usage;
     } else {
       hyperKeyHeld_.reset();
-      if (manualCommandDown_) keyPresser_.press(KeyCode::command, 0, false, KeyDirection::up);
-      manualCommandDown_ = false;
+      releaseManualCommand();
     }
     const bool manualKeypress = d.hyperAsCapsLockManualKeypress().isOn();
     if (d.hyperAsCapsLockDisables().isNotOff() && !manualKeypress) {
@@ -321,11 +324,7 @@ void KeyboardHID::process(const HidValue& value) {
   const bool mehKey =
       d.mehRemap().isOn() && static_cast<std::int64_t>(usage) == d.mehKeycode().value();
   if (mehKey || (!pressed && mehKeyHeld_ == usage)) {
-    if (pressed) {
-      mehKeyHeld_ = usage;
-    } else {
-      mehKeyHeld_.reset();
-    }
+    mehKeyHeld_ = pressed ? std::optional<HidUsage>(usage) : std::nullopt;
     env_.logging.debug("Meh " + std::to_string(usage) + ": " +
                        std::to_string(value.integerValue));
     state.mehActive = pressed;

@@ -61,6 +61,8 @@ class KeyboardHID {
   // Ends what held keys engaged once their releases can no longer arrive: the listener stopped
   // or the front application turned the program off. Main queue.
   void releaseHeldKeys();
+  // Lets go of the Command pressed for a manual Hyper keypress, if one is down.
+  void releaseManualCommand();
   bool within(const Date& since, double seconds) const;
   double quickPressTimeout() const;
   void typeBrace(bool left);

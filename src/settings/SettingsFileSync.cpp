@@ -6,6 +6,9 @@ SettingsFileSync::SettingsFileSync(FileWatcher& watcher, const std::filesystem::
                                    SettingsStore& store, Defaults& defaults, Scheduler& mainQueue,
                                    std::function<void()> changed)
     : state_(std::make_shared<State>(store, defaults, mainQueue, std::move(changed))) {
+  // The folder is watched, so it must be there before the first setting is written.
+  std::error_code ignored;
+  std::filesystem::create_directories(document.parent_path(), ignored);
   std::weak_ptr<State> weak = state_;
   watch_ = watcher.watch(document, [weak] { fileChanged(weak); });
 }

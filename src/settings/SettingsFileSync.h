@@ -16,7 +16,8 @@ namespace quintrel {
 // process writes it (quintrel-defaults, the cloud import of a second instance): each change of
 // the file is taken in on the main queue, and every setting whose value changed announces it
 // as if it had been set here; then `changed` runs, so whatever reads settings only at certain
-// moments (the key remapping, the event mask) can catch up.
+// moments (the key remapping, the event mask) can catch up. The document's folder is made
+// when missing, since it is what is watched.
 class SettingsFileSync {
  public:
   SettingsFileSync(FileWatcher& watcher, const std::filesystem::path& document, SettingsStore& store,

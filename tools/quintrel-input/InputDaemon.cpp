@@ -59,9 +59,6 @@ int InputDaemon::run() {
   if (!monitor_->followsUdevd()) {
     logging_.info("No udev daemon: following the kernel's device announcements");
   }
-  // The folder is watched, so it must be there before the first setting is written.
-  std::error_code ignored;
-  std::filesystem::create_directories(options_.settings.parent_path(), ignored);
   settingsSync_ = std::make_unique<SettingsFileSync>(settingsWatcher_, options_.settings, store_,
                                                      defaults_, runtime_.mainQueue(),
                                                      [this] { settingsChanged(); });

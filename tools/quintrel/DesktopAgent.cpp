@@ -74,9 +74,6 @@ DesktopAgent::DesktopAgent()
   });
   preferenceWindows_.setControllerLookup([this] { return app_->prefsWindowController(); });
   if (auto* document = dynamic_cast<JsonSettingsStore*>(&context_->settingsStore())) {
-    // The folder is watched, so it must be there before the first setting is written.
-    std::error_code ignored;
-    std::filesystem::create_directories(document->path().parent_path(), ignored);
     settingsSync_ = std::make_unique<SettingsFileSync>(settingsWatcher_, document->path(),
                                                        *document, context_->defaults(),
                                                        context_->mainQueue(),
