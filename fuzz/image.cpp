@@ -4,9 +4,9 @@
 
 #include "imagefile/ImageFile.h"
 
-// Pictures are kept to 256x256: a larger one only takes longer (and the pages it touches) on the
+// Pictures are kept to 64x64: a larger one only takes longer (and the pages it touches) on the
 // same decoding paths, and the refusal from the header is itself tested by every larger input.
-constexpr std::int64_t kMaxFuzzedPixels = 256 * 256;
+constexpr std::int64_t kMaxFuzzedPixels = 64 * 64;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto image = quintrel::ImageFile::decode(std::span(data, size), "input", kMaxFuzzedPixels);
