@@ -10,6 +10,7 @@
 
 #include "backends/linux/EvemuParser.h"
 #include "backends/linuxreplay/LinuxReplayWorld.h"
+#include "keyboard/KeyPresser.h"
 
 namespace quintrel {
 namespace {
@@ -170,6 +171,41 @@ TEST_F(LinuxKeyboardMachineTest, NeverTakesItsOwnVirtualKeyboardAndCallsTheEmerg
   EXPECT_EQ(calls, 0);
   world.key(kFirst, KEY_ENTER, true);
   EXPECT_EQ(calls, 1);
+}
+
+// A Command the program presses (for a Hyper gesture, or the manual Hyper keypress) stays down
+// on the virtual keyboard until the program releases it, whatever the physical keys do; keys
+// typed meanwhile carry it. Released alone, it is not a lone Super tap for the desktop.
+TEST_F(LinuxKeyboardMachineTest, APostedCommandIsHeldUntilItsPostedRelease) {
+  startWith({kFirst});
+  KeyPresser presser(world.machine.poster());
+  struct Case {
+    const char* name;
+    std::vector<std::uint16_t> typedMeanwhile;
+    std::vector<std::string> output;
+  };
+  const Case cases[] = {
+      {"a key typed under it", {KEY_J},
+       {"KEY_LEFTMETA 1", "KEY_J 1", "KEY_J 0", "KEY_LEFTMETA 0"}},
+      {"a physical Super pressed and let go under it", {KEY_LEFTMETA},
+       {"KEY_LEFTMETA 1", "KEY_LEFTMETA 0"}},
+      {"nothing typed under it", {},
+       {"KEY_LEFTMETA 1", "KEY_UNKNOWN 1", "KEY_UNKNOWN 0", "KEY_LEFTMETA 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto mark = world.output().size();
+    presser.pressCommand(KeyDirection::down);
+    for (const std::uint16_t key : c.typedMeanwhile) tap(kFirst, key);
+    EXPECT_THAT(world.virtualKeysDown(), ElementsAre("KEY_LEFTMETA"));
+    presser.pressCommand(KeyDirection::up);
+    EXPECT_EQ(outputSince(mark), c.output);
+    EXPECT_THAT(world.virtualKeysDown(), IsEmpty());
+  }
+  // Letting go of everything lets go of it too.
+  presser.pressCommand(KeyDirection::down);
+  world.machine.releaseAll();
+  EXPECT_THAT(world.virtualKeysDown(), IsEmpty());
 }
 
 // Random physical keys on two keyboards: once every physical key is up, no key is down on the

@@ -37,6 +37,12 @@ std::string describe(const std::vector<input_event>& events) {
   return text;
 }
 
+// Without the autorepeats the kernel makes for a held key.
+std::vector<input_event> withoutRepeats(std::vector<input_event> events) {
+  std::erase_if(events, [](const input_event& e) { return e.value == 2; });
+  return events;
+}
+
 std::vector<int> sorted(std::vector<int> codes) {
   std::sort(codes.begin(), codes.end());
   return codes;
@@ -167,6 +173,52 @@ TEST_F(InputDaemonVm, StoppingWithKeysHeldLeavesNothingHeldAndNothingGrabbed) {
     EXPECT_FALSE(grabbedByOther(keyboard.node()));
     EXPECT_NE(daemon->log().find(chord ? "Emergency exit chord" : "Stopped"), std::string::npos);
   }
+}
+
+// A one-stroke slide from the touchpad's top-right corner engages Hyper: the Command the
+// program presses for it is held on the virtual keyboard until the finger lifts, and then let go
+// behind a key that types nothing, so the desktop does not take it for a lone Super tap.
+TEST_F(InputDaemonVm, AOneStrokeSlideHoldsCommandUntilTheFingerLifts) {
+  SourceTouchpad pad;
+  ASSERT_TRUE(pad.ok());
+  std::unique_ptr<DaemonProcess> daemon;
+  auto output = startDaemon(daemon, R"({ "usePrivateFramework": {"bool": true} })");
+  ASSERT_TRUE(output);
+  // Touches count once the touchpad is registered, a moment after it was found.
+  ASSERT_TRUE(daemon->waitForLog("Registered trackpad", kTimeoutMs)) << daemon->log();
+
+  // From 4% in from the right and 5% down, 24 steps of 8 ms towards the middle.
+  int x = SourceTouchpad::kWidth * 96 / 100;
+  int y = SourceTouchpad::kHeight * 5 / 100;
+  pad.send(EV_ABS, ABS_MT_SLOT, 0);
+  pad.send(EV_ABS, ABS_MT_TRACKING_ID, 300);
+  pad.send(EV_ABS, ABS_MT_POSITION_X, x);
+  pad.send(EV_ABS, ABS_MT_POSITION_Y, y);
+  pad.send(EV_ABS, ABS_MT_PRESSURE, 60);
+  pad.send(EV_KEY, BTN_TOUCH, 1);
+  pad.send(EV_KEY, BTN_TOOL_FINGER, 1);
+  pad.send(EV_SYN, SYN_REPORT, 0);
+  for (int step = 0; step < 24; ++step) {
+    ::usleep(8000);
+    x -= 48;
+    y += 49;
+    pad.send(EV_ABS, ABS_MT_POSITION_X, x);
+    pad.send(EV_ABS, ABS_MT_POSITION_Y, y);
+    pad.send(EV_SYN, SYN_REPORT, 0);
+  }
+  std::vector<input_event> events;
+  EXPECT_TRUE(output->readKeysUntil(events, kTimeoutMs, reached(KEY_LEFTMETA, 1)))
+      << describe(events) << daemon->log();
+  EXPECT_TRUE(withoutRepeats(output->keysWithin(300)).empty()) << "Command let go with the finger down";
+
+  pad.send(EV_ABS, ABS_MT_TRACKING_ID, -1);
+  pad.send(EV_KEY, BTN_TOUCH, 0);
+  pad.send(EV_KEY, BTN_TOOL_FINGER, 0);
+  pad.send(EV_SYN, SYN_REPORT, 0);
+  EXPECT_TRUE(output->readKeysUntil(events, kTimeoutMs, allUp)) << describe(events);
+  EXPECT_EQ(describe(withoutRepeats(events)), describe({{{}, EV_KEY, KEY_LEFTMETA, 1}, {{}, EV_KEY, KEY_UNKNOWN, 1},
+                                                        {{}, EV_KEY, KEY_UNKNOWN, 0},
+                                                        {{}, EV_KEY, KEY_LEFTMETA, 0}}));
 }
 
 }  // namespace

@@ -33,6 +33,34 @@ void writeEvent(int fd, int type, int code, int value) {
   [[maybe_unused]] const auto written = ::write(fd, &event, sizeof event);
 }
 
+// The event node of the uinput device made on `fd`, once it appears (shortly after the device).
+std::string eventNodeOf(int fd) {
+  char sysname[64] = {};
+  if (::ioctl(fd, UI_GET_SYSNAME(sizeof sysname), sysname) < 0) return "";
+  const auto dir = std::filesystem::path("/sys/devices/virtual/input") / sysname;
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < deadline) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string file = entry.path().filename();
+      if (file.rfind("event", 0) == 0 && std::filesystem::exists("/dev/input/" + file)) {
+        return "/dev/input/" + file;
+      }
+    }
+    ::usleep(10000);  // devtmpfs has no event to wait on here
+  }
+  return "";
+}
+
+void setAxis(int fd, int code, int minimum, int maximum, int resolution) {
+  ::ioctl(fd, UI_SET_ABSBIT, code);
+  uinput_abs_setup abs{};
+  abs.code = static_cast<__u16>(code);
+  abs.absinfo.minimum = minimum;
+  abs.absinfo.maximum = maximum;
+  abs.absinfo.resolution = resolution;
+  ::ioctl(fd, UI_ABS_SETUP, &abs);
+}
+
 }  // namespace
 
 SourceKeyboard::SourceKeyboard(const std::string& name) {
@@ -48,20 +76,7 @@ SourceKeyboard::SourceKeyboard(const std::string& name) {
   setup.id = {BUS_USB, 0x04d9, 0xa115, 0x0111};
   std::strncpy(setup.name, name.c_str(), sizeof setup.name - 1);
   if (::ioctl(fd_, UI_DEV_SETUP, &setup) < 0 || ::ioctl(fd_, UI_DEV_CREATE) < 0) return;
-  char sysname[64] = {};
-  if (::ioctl(fd_, UI_GET_SYSNAME(sizeof sysname), sysname) < 0) return;
-  const auto dir = std::filesystem::path("/sys/devices/virtual/input") / sysname;
-  // The event node appears shortly after the device.
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (node_.empty() && Clock::now() < deadline) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      const std::string file = entry.path().filename();
-      if (file.rfind("event", 0) == 0 && std::filesystem::exists("/dev/input/" + file)) {
-        node_ = "/dev/input/" + file;
-      }
-    }
-    if (node_.empty()) ::usleep(10000);  // devtmpfs has no event to wait on here
-  }
+  node_ = eventNodeOf(fd_);
 }
 
 SourceKeyboard::~SourceKeyboard() {
@@ -78,6 +93,38 @@ void SourceKeyboard::destroy() {
   ::close(fd_);
   fd_ = -1;
 }
+
+SourceTouchpad::SourceTouchpad() {
+  fd_ = ::open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) return;
+  ::ioctl(fd_, UI_SET_EVBIT, EV_KEY);
+  ::ioctl(fd_, UI_SET_EVBIT, EV_ABS);
+  for (int key : {BTN_LEFT, BTN_TOUCH, BTN_TOOL_FINGER, BTN_TOOL_DOUBLETAP}) {
+    ::ioctl(fd_, UI_SET_KEYBIT, key);
+  }
+  ::ioctl(fd_, UI_SET_PROPBIT, INPUT_PROP_POINTER);
+  ::ioctl(fd_, UI_SET_PROPBIT, INPUT_PROP_BUTTONPAD);
+  setAxis(fd_, ABS_MT_SLOT, 0, 4, 0);
+  setAxis(fd_, ABS_MT_TRACKING_ID, 0, 65535, 0);
+  setAxis(fd_, ABS_MT_POSITION_X, 0, kWidth, 32);
+  setAxis(fd_, ABS_MT_POSITION_Y, 0, kHeight, 32);
+  setAxis(fd_, ABS_MT_PRESSURE, 0, 255, 0);
+  setAxis(fd_, ABS_X, 0, kWidth, 32);
+  setAxis(fd_, ABS_Y, 0, kHeight, 32);
+  uinput_setup setup{};
+  setup.id = {BUS_I2C, 0x04f3, 0x3150, 1};
+  std::strcpy(setup.name, "Quintrel test clickpad");
+  if (::ioctl(fd_, UI_DEV_SETUP, &setup) < 0 || ::ioctl(fd_, UI_DEV_CREATE) < 0) return;
+  node_ = eventNodeOf(fd_);
+}
+
+SourceTouchpad::~SourceTouchpad() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void SourceTouchpad::send(int type, int code, int value) { writeEvent(fd_, type, code, value); }
+
+void SourceTouchpad::destroy() { ::ioctl(fd_, UI_DEV_DESTROY); }
 
 NodeReader::NodeReader(const std::string& node) {
   fd_ = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

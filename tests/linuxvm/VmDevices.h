@@ -29,6 +29,25 @@ class SourceKeyboard {
   std::string node_;
 };
 
+// A built-in I2C clickpad made through uinput (multitouch protocol B, five slots).
+class SourceTouchpad {
+ public:
+  static constexpr int kWidth = 3200;
+  static constexpr int kHeight = 2000;
+  SourceTouchpad();
+  ~SourceTouchpad();
+  bool ok() const { return !node_.empty(); }
+  const std::string& node() const { return node_; }
+  // One event; a frame ends with EV_SYN, SYN_REPORT.
+  void send(int type, int code, int value);
+  // Unplugs it.
+  void destroy();
+
+ private:
+  int fd_ = -1;
+  std::string node_;
+};
+
 // An event node opened for reading (never grabbing).
 class NodeReader {
  public:

@@ -41,6 +41,11 @@ const std::array<LinuxKeyCode, 128>& keysByVirtualCode() {
   return table;
 }
 
+bool isModifierKey(LinuxKeyCode code) {
+  return std::any_of(std::begin(kModifiers), std::end(kModifiers),
+                     [code](const ModifierPair& m) { return code == m.left || code == m.right; });
+}
+
 LinuxKeyCode keyFor(VirtualKeyCode keyCode, LinuxKeyCode preferred) {
   if (preferred != 0 && LinuxKeyTable::virtualKeyCode(preferred) == keyCode) return preferred;
   const auto& table = keysByVirtualCode();
@@ -322,6 +327,7 @@ void LinuxKeyboardMachine::physicalKey(Keyboard& keyboard, const KeyboardKeyEven
 
   if (direct && virtual_) {
     virtual_->key(mapped, down);
+    if (down) typedUnderPostedModifier_ = true;
     if (Held* held = down ? find() : nullptr) held->output = mapped;
   } else if (event.type != EventType::null) {
     event.flags = currentFlags() |
@@ -333,7 +339,7 @@ void LinuxKeyboardMachine::physicalKey(Keyboard& keyboard, const KeyboardKeyEven
     drainPosted();
     routing_ = false;
   }
-  if (held_.empty() && virtual_) virtual_->releaseAll();
+  if (held_.empty() && virtual_) virtual_->releaseAll(postedModifiers_);
 }
 
 void LinuxKeyboardMachine::post(const InputEvent& event) {
@@ -357,6 +363,7 @@ void LinuxKeyboardMachine::drainPosted() {
   posted_.clear();
 }
 
+// `origin` is the physical key the event came from; none for a posted event.
 void LinuxKeyboardMachine::type(const InputEvent& event, Held* origin, bool repeat) {
   if (!virtual_) return;
   const LinuxKeyCode preferred = origin ? origin->mapped : 0;
@@ -364,6 +371,11 @@ void LinuxKeyboardMachine::type(const InputEvent& event, Held* origin, bool repe
     case EventType::keyDown: {
       const LinuxKeyCode code = keyFor(event.keyCode, preferred);
       if (code == 0) return;
+      if (!origin && isModifierKey(code)) {
+        holdPostedModifier(code);
+        return;
+      }
+      typedUnderPostedModifier_ = true;
       // Modifiers as the flags say, for this key only.
       for (const auto& m : kModifiers) {
         const bool want = (event.flags & m.flag) != 0;
@@ -383,6 +395,7 @@ void LinuxKeyboardMachine::type(const InputEvent& event, Held* origin, bool repe
       // No modifier moves around a release: a Super pressed and released around it alone
       // would open a desktop's overview.
       const LinuxKeyCode code = keyFor(event.keyCode, preferred);
+      if (!origin && releasePostedModifier(code)) return;
       if (origin && origin->output != 0 && origin->output != code) virtual_->key(origin->output, false);
       if (code != 0) virtual_->key(code, false);
       return;
@@ -391,6 +404,7 @@ void LinuxKeyboardMachine::type(const InputEvent& event, Held* origin, bool repe
       if (event.keyCode == KeyCode::capsLock) {
         tapCapsLock();
       } else {
+        if (origin) typedUnderPostedModifier_ = true;
         restoreModifiers();
       }
       return;
@@ -399,14 +413,41 @@ void LinuxKeyboardMachine::type(const InputEvent& event, Held* origin, bool repe
   }
 }
 
+bool LinuxKeyboardMachine::isHeld(LinuxKeyCode code) const {
+  return std::any_of(held_.begin(), held_.end(), [code](const Held& h) { return h.mapped == code; }) ||
+         std::find(postedModifiers_.begin(), postedModifiers_.end(), code) != postedModifiers_.end();
+}
+
 void LinuxKeyboardMachine::restoreModifiers() {
   for (const auto& m : kModifiers) {
     for (LinuxKeyCode code : {m.left, m.right}) {
-      const bool held = std::any_of(held_.begin(), held_.end(),
-                                    [code](const Held& h) { return h.mapped == code; });
+      const bool held = isHeld(code);
       if (held != virtual_->isDown(code)) virtual_->key(code, held);
     }
   }
+}
+
+void LinuxKeyboardMachine::holdPostedModifier(LinuxKeyCode code) {
+  if (std::find(postedModifiers_.begin(), postedModifiers_.end(), code) != postedModifiers_.end()) return;
+  if (postedModifiers_.empty()) typedUnderPostedModifier_ = false;
+  postedModifiers_.push_back(code);
+  restoreModifiers();
+}
+
+// False when no posted press holds the key.
+bool LinuxKeyboardMachine::releasePostedModifier(LinuxKeyCode code) {
+  const auto it = std::find(postedModifiers_.begin(), postedModifiers_.end(), code);
+  if (it == postedModifiers_.end()) return false;
+  postedModifiers_.erase(it);
+  // Desktops open their overview or launcher for a Super pressed and released with nothing in
+  // between. A key that types nothing keeps a gesture's Command from doing that.
+  const bool super = code == KEY_LEFTMETA || code == KEY_RIGHTMETA;
+  if (super && !typedUnderPostedModifier_ && !isHeld(code) && virtual_->isDown(code)) {
+    virtual_->key(KEY_UNKNOWN, true);
+    virtual_->key(KEY_UNKNOWN, false);
+  }
+  restoreModifiers();
+  return true;
 }
 
 void LinuxKeyboardMachine::tapCapsLock() {
@@ -423,11 +464,13 @@ void LinuxKeyboardMachine::setCaps(bool on) {
 
 EventFlags LinuxKeyboardMachine::currentFlags() const {
   EventFlags flags = 0;
-  for (const Held& held : held_) {
-    const auto hid = LinuxKeyTable::hidUsage(held.mapped);
-    if (!hid || hid->page != HidPage::keyboard) continue;
+  auto add = [&flags](LinuxKeyCode code) {
+    const auto hid = LinuxKeyTable::hidUsage(code);
+    if (!hid || hid->page != HidPage::keyboard) return;
     if (auto f = hidUsageToEventFlags(hid->usage)) flags |= *f;
-  }
+  };
+  for (const Held& held : held_) add(held.mapped);
+  for (const LinuxKeyCode code : postedModifiers_) add(code);
   if (capsOn_) flags |= EventFlag::capsLock;
   if (fnDown_) flags |= EventFlag::secondaryFn;
   return flags;
@@ -440,6 +483,7 @@ void LinuxKeyboardMachine::releaseAll() {
     keyboard->device->releaseGrab();
   }
   held_.clear();
+  postedModifiers_.clear();
   fnDown_ = false;
   if (virtual_) virtual_->releaseAll();
 }

@@ -26,8 +26,10 @@ namespace quintrel {
 // event with the US virtual key code, the flags of the held modifiers and the Caps Lock state,
 // which passes through every enabled tap. What comes out is typed on the virtual keyboard: a
 // key down presses and releases the modifiers its flags ask for around it, then the modifiers
-// go back to what the physical keys hold. Posted events take the same road from the taps on.
-// Once no physical key is down, no key is down on the virtual keyboard.
+// go back to what the physical keys hold. Posted events take the same road from the taps on; a
+// modifier key a posted event presses (the Command of a Hyper gesture) is held like a physical
+// one until a posted event releases it. Once no physical key is down, no key is down on the
+// virtual keyboard but those modifiers.
 class LinuxKeyboardMachine {
  public:
   using ServiceId = LinuxKeyboardServices::ServiceId;
@@ -87,6 +89,9 @@ class LinuxKeyboardMachine {
   void drainPosted();
   void type(const InputEvent& event, Held* origin, bool repeat);
   void restoreModifiers();
+  void holdPostedModifier(LinuxKeyCode code);
+  bool releasePostedModifier(LinuxKeyCode code);
+  bool isHeld(LinuxKeyCode code) const;
   void tapCapsLock();
   void setCaps(bool on);
   EventFlags currentFlags() const;
@@ -107,6 +112,8 @@ class LinuxKeyboardMachine {
   std::vector<Held> held_;
   std::vector<KeyboardKeyEvent> readBuffer_;
   std::vector<InputEvent> posted_;
+  std::vector<LinuxKeyCode> postedModifiers_;  // held by posted presses, until their release
+  bool typedUnderPostedModifier_ = false;
   bool routing_ = false;
   bool capsOn_ = false;
   bool fnDown_ = false;

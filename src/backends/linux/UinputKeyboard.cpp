@@ -24,6 +24,7 @@ std::unique_ptr<UinputKeyboard> UinputKeyboard::create(DeviceIo& io, const std::
             set(UI_SET_EVBIT, EV_REP) && set(UI_SET_LEDBIT, LED_NUML) &&
             set(UI_SET_LEDBIT, LED_CAPSL) && set(UI_SET_LEDBIT, LED_SCROLLL);
   for (const auto& row : LinuxKeyTable::rows()) ok = ok && set(UI_SET_KEYBIT, row.code);
+  ok = ok && set(UI_SET_KEYBIT, KEY_UNKNOWN);  // typed under a lone Super, see the machine
   uinput_setup setup{};
   std::strncpy(setup.name, kName, UINPUT_MAX_NAME_SIZE - 1);
   setup.id.bustype = BUS_VIRTUAL;
@@ -63,9 +64,11 @@ bool UinputKeyboard::anyDown() const {
   return std::find(down_.begin(), down_.end(), true) != down_.end();
 }
 
-void UinputKeyboard::releaseAll() {
+void UinputKeyboard::releaseAll(std::span<const LinuxKeyCode> keep) {
   for (std::size_t code = 0; code < down_.size(); ++code) {
-    if (down_[code]) key(static_cast<LinuxKeyCode>(code), false);
+    if (down_[code] && std::find(keep.begin(), keep.end(), code) == keep.end()) {
+      key(static_cast<LinuxKeyCode>(code), false);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,8 @@ class UinputKeyboard {
   void key(LinuxKeyCode code, bool down);
   bool isDown(LinuxKeyCode code) const;
   bool anyDown() const;
-  // Releases every key that is down.
-  void releaseAll();
+  // Releases every key that is down, but those in `keep`.
+  void releaseAll(std::span<const LinuxKeyCode> keep = {});
   // Reads what consumers set on the device; the Caps Lock lamp when it changed.
   std::optional<bool> readCapsLockLed();
 
