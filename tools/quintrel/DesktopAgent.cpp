@@ -18,7 +18,7 @@ DesktopAgent::DesktopAgent()
       application_([] {
         QDesktopServices::openUrl(QUrl::fromLocalFile("/usr/share/doc/quintrel/README.md"));
       }),
-      inputSource_(context_->mainQueue()),
+      layoutDefaults_(context_->mainQueue(), layoutWatcher_, context_->logging()),
       distributedNotifications_(context_->mainQueue()),
       loginItems_(XdgPaths::configHome() / "autostart",
                   std::filesystem::path(application_.bundlePath()).parent_path(),
@@ -43,7 +43,7 @@ DesktopAgent::DesktopAgent()
       hid_,
       capsLock_,
       keyboardServices_,
-      inputSource_,
+      x11_ ? x11_->inputSource() : static_cast<KeyboardInputSource&>(layoutDefaults_),
       accessibility_,
       guideWindows_,
       statusBar_,

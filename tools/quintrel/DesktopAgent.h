@@ -6,6 +6,7 @@
 #include "backends/linux/StandardErrorSystemLog.h"
 #include "app/AppDelegate.h"
 #include "backends/linux/InotifyFileWatcher.h"
+#include "backends/linux/KeyboardDefaultsInputSource.h"
 #include "backends/qt/DBusDistributedNotifications.h"
 #include "backends/qt/FolderCloudKeyValueStore.h"
 #include "backends/qt/HttpUpdateChecker.h"
@@ -29,7 +30,6 @@
 #include "backends/sim/SimHapticFeedback.h"
 #include "backends/sim/SimHidSystem.h"
 #include "backends/sim/SimKeyCharacters.h"
-#include "backends/sim/SimKeyboardInputSource.h"
 #include "backends/sim/SimKeyboardServices.h"
 #include "backends/sim/SimMachineModel.h"
 #include "backends/sim/SimMultitouchFramework.h"
@@ -90,7 +90,9 @@ class DesktopAgent {
   SimHidSystem hid_;
   SimCapsLockControl capsLock_;
   SimKeyboardServices keyboardServices_;
-  SimKeyboardInputSource inputSource_;
+  // The system's configured layout, where X does not tell the selected one.
+  InotifyFileWatcher layoutWatcher_;
+  KeyboardDefaultsInputSource layoutDefaults_;
   SimAccessibility accessibility_;
   QtAccessibilityGuideWindowFactory guideWindows_;
   QtStatusBar statusBar_;

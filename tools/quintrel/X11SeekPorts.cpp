@@ -23,6 +23,8 @@ std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, EventPoster& 
   if (!ports->pointer_) return nullptr;
   ports->poster_ = X11EventPoster::open(display, screens, &keys, error);
   if (!ports->poster_) return nullptr;
+  ports->inputSource_ = X11KeyboardInputSource::open(display, runtime.mainQueue(), error);
+  if (!ports->inputSource_) return nullptr;
 
   ports->screenEvents_ =
       std::make_unique<QSocketNotifier>(screens.connectionNumber(), QSocketNotifier::Read);
@@ -33,9 +35,15 @@ std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, EventPoster& 
       std::make_unique<QSocketNotifier>(pointer.connectionNumber(), QSocketNotifier::Read);
   QObject::connect(ports->pointerEvents_.get(), &QSocketNotifier::activated,
                    [&pointer] { pointer.dispatchEvents(); });
+  X11KeyboardInputSource& layouts = *ports->inputSource_;
+  ports->keyboardEvents_ =
+      std::make_unique<QSocketNotifier>(layouts.connectionNumber(), QSocketNotifier::Read);
+  QObject::connect(ports->keyboardEvents_.get(), &QSocketNotifier::activated,
+                   [&layouts] { layouts.dispatchEvents(); });
   // Events that arrived while the connections were being set up are not announced again.
   screens.dispatchEvents();
   pointer.dispatchEvents();
+  layouts.dispatchEvents();
   return ports;
 }
 
