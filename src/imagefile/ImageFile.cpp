@@ -87,7 +87,8 @@ std::string failureReason() {
 }  // namespace
 
 std::variant<ImageFile, std::string> ImageFile::decode(std::span<const std::uint8_t> bytes,
-                                                       const std::string& name) {
+                                                       const std::string& name,
+                                                       std::int64_t maxPixels) {
   if (bytes.empty()) return name + ": empty file, not an image";
   if (bytes.size() > kMaxFileBytes) return name + ": is larger than " + describeSize(kMaxFileBytes);
   const auto padded = withFullPalette(bytes);
@@ -100,9 +101,9 @@ std::variant<ImageFile, std::string> ImageFile::decode(std::span<const std::uint
     return name + ": not a readable PNG or JPEG image (" + failureReason() + ")";
   }
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-      std::int64_t{width} * height > kMaxPixels) {
+      std::int64_t{width} * height > maxPixels) {
     return name + ": image size " + std::to_string(width) + "x" + std::to_string(height) +
-           " is out of range (at most " + std::to_string(kMaxPixels) + " pixels, " +
+           " is out of range (at most " + std::to_string(maxPixels) + " pixels, " +
            std::to_string(kMaxSide) + " on a side)";
   }
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);

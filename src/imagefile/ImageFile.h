@@ -20,9 +20,11 @@ struct ImageFile {
   int height = 0;
   std::vector<std::uint8_t> rgba;  // R, G, B, A per pixel, rows top to bottom
 
-  // The picture, or a one-line reason that starts with `name`.
+  // The picture, or a one-line reason that starts with `name`. A picture of more than
+  // `maxPixels` is refused from its header, before it is decoded.
   static std::variant<ImageFile, std::string> decode(std::span<const std::uint8_t> bytes,
-                                                     const std::string& name);
+                                                     const std::string& name,
+                                                     std::int64_t maxPixels = kMaxPixels);
   // Reads at most kMaxFileBytes of the file (a directory, a device without end or a larger
   // file is refused) and decodes it.
   static std::variant<ImageFile, std::string> read(const std::filesystem::path& path);
