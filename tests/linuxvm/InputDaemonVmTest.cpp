@@ -37,12 +37,6 @@ std::string describe(const std::vector<input_event>& events) {
   return text;
 }
 
-// Without the autorepeats the kernel makes for a held key.
-std::vector<input_event> withoutRepeats(std::vector<input_event> events) {
-  std::erase_if(events, [](const input_event& e) { return e.value == 2; });
-  return events;
-}
-
 std::vector<int> sorted(std::vector<int> codes) {
   std::sort(codes.begin(), codes.end());
   return codes;
@@ -97,6 +91,30 @@ TEST_F(InputDaemonVm, CapsLockAsHyperOnAKeyboardPluggedInWhileRunning) {
   ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, allUp)) << daemon->log();
   EXPECT_TRUE(keysDown(events).empty()) << describe(events);
   EXPECT_TRUE(desktop.keysWithin(100).empty()) << "a grabbed keyboard reached the desktop";
+}
+
+// A held key repeats as its keyboard repeats it, once per repeat: the virtual keyboard adds
+// no repeats of its own (the text console would take both).
+TEST_F(InputDaemonVm, AHeldKeyRepeatsOnlyAsItsKeyboardRepeatsIt) {
+  SourceKeyboard keyboard("Test Keyboard Repeating");
+  ASSERT_TRUE(keyboard.ok());
+  std::unique_ptr<DaemonProcess> daemon;
+  auto output = startDaemon(daemon, "{}");
+  ASSERT_TRUE(output && output->ok());
+  ASSERT_TRUE(grabbedByOther(keyboard.node()));
+
+  keyboard.key(KEY_J, true);
+  for (int i = 0; i < 3; ++i) keyboard.repeat(KEY_J);
+  std::vector<input_event> events;
+  ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, [](const std::vector<input_event>& e) {
+    return e.size() >= 4;
+  })) << describe(events);
+  // Longer than a kernel's repeat delay (250 ms) and several of its periods.
+  const auto meanwhile = output->keysWithin(600);
+  events.insert(events.end(), meanwhile.begin(), meanwhile.end());
+  keyboard.key(KEY_J, false);
+  ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, allUp)) << describe(events);
+  EXPECT_EQ(describe(events), "36:1 36:2 36:2 36:2 36:0 ");
 }
 
 TEST_F(InputDaemonVm, AKeyboardUnpluggedMidPressLeavesNothingHeld) {
@@ -209,14 +227,14 @@ TEST_F(InputDaemonVm, AOneStrokeSlideHoldsCommandUntilTheFingerLifts) {
   std::vector<input_event> events;
   EXPECT_TRUE(output->readKeysUntil(events, kTimeoutMs, reached(KEY_LEFTMETA, 1)))
       << describe(events) << daemon->log();
-  EXPECT_TRUE(withoutRepeats(output->keysWithin(300)).empty()) << "Command let go with the finger down";
+  EXPECT_TRUE(output->keysWithin(300).empty()) << "Command let go with the finger down";
 
   pad.send(EV_ABS, ABS_MT_TRACKING_ID, -1);
   pad.send(EV_KEY, BTN_TOUCH, 0);
   pad.send(EV_KEY, BTN_TOOL_FINGER, 0);
   pad.send(EV_SYN, SYN_REPORT, 0);
   EXPECT_TRUE(output->readKeysUntil(events, kTimeoutMs, allUp)) << describe(events);
-  EXPECT_EQ(describe(withoutRepeats(events)), describe({{{}, EV_KEY, KEY_LEFTMETA, 1}, {{}, EV_KEY, KEY_UNKNOWN, 1},
+  EXPECT_EQ(describe(events), describe({{{}, EV_KEY, KEY_LEFTMETA, 1}, {{}, EV_KEY, KEY_UNKNOWN, 1},
                                                         {{}, EV_KEY, KEY_UNKNOWN, 0},
                                                         {{}, EV_KEY, KEY_LEFTMETA, 0}}));
 }

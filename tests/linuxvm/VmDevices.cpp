@@ -88,6 +88,11 @@ void SourceKeyboard::key(int code, bool down) {
   writeEvent(fd_, EV_SYN, SYN_REPORT, 0);
 }
 
+void SourceKeyboard::repeat(int code) {
+  writeEvent(fd_, EV_KEY, code, 2);
+  writeEvent(fd_, EV_SYN, SYN_REPORT, 0);
+}
+
 void SourceKeyboard::destroy() {
   ::ioctl(fd_, UI_DEV_DESTROY);
   ::close(fd_);

@@ -21,6 +21,8 @@ class SourceKeyboard {
   const std::string& node() const { return node_; }
   // A key change and its report.
   void key(int code, bool down);
+  // An autorepeat of a held key, as the kernel sends one for a keyboard, and its report.
+  void repeat(int code);
   // Unplugs it.
   void destroy();
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backends/linux/InotifyFileWatcher.h"
+#include "backends/linux/KeyboardDefaultsInputSource.h"
 #include "backends/linux/LinuxInputDevices.h"
 #include "backends/linux/SystemDeviceIo.h"
 #include "backends/linux/UdevInputDeviceMonitor.h"
@@ -13,7 +14,6 @@
 #include "backends/sim/SimApplicationHost.h"
 #include "backends/sim/SimCommandRunner.h"
 #include "backends/sim/SimHapticFeedback.h"
-#include "backends/sim/SimKeyboardInputSource.h"
 #include "backends/sim/SimMachineModel.h"
 #include "backends/sim/SimPointerEvents.h"
 #include "backends/sim/SimStatusItemImage.h"
@@ -78,7 +78,9 @@ class InputDaemon {
   ScriptedAlertPresenter alerts_;
   SimApplicationHost application_;
   SimCommandRunner commands_;
-  SimKeyboardInputSource inputSource_{runtime_.mainQueue()};
+  // The layout the system is configured with: the daemon has no display to ask.
+  InotifyFileWatcher layoutWatcher_;
+  KeyboardDefaultsInputSource inputSource_{runtime_.mainQueue(), layoutWatcher_, logging_};
   KeyboardEnvironment env_{runtime_,        defaults_,        keyState_,
                            hyperFlags_,     hyperActivation_, logging_,
                            systemLog_,      alerts_,          application_,

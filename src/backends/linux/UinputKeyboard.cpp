@@ -20,9 +20,11 @@ std::unique_ptr<UinputKeyboard> UinputKeyboard::create(DeviceIo& io, const std::
   auto set = [&](unsigned long request, int value) {
     return io.ioctl(fd, request, reinterpret_cast<void*>(static_cast<std::intptr_t>(value))) == 0;
   };
+  // No EV_REP: the kernel would repeat held keys on its own, on top of the keyboards' repeats
+  // that pass through the pipeline, and the text console would see each repeat twice.
   bool ok = set(UI_SET_EVBIT, EV_KEY) && set(UI_SET_EVBIT, EV_SYN) && set(UI_SET_EVBIT, EV_LED) &&
-            set(UI_SET_EVBIT, EV_REP) && set(UI_SET_LEDBIT, LED_NUML) &&
-            set(UI_SET_LEDBIT, LED_CAPSL) && set(UI_SET_LEDBIT, LED_SCROLLL);
+            set(UI_SET_LEDBIT, LED_NUML) && set(UI_SET_LEDBIT, LED_CAPSL) &&
+            set(UI_SET_LEDBIT, LED_SCROLLL);
   for (const auto& row : LinuxKeyTable::rows()) ok = ok && set(UI_SET_KEYBIT, row.code);
   ok = ok && set(UI_SET_KEYBIT, KEY_UNKNOWN);  // typed under a lone Super, see the machine
   uinput_setup setup{};
