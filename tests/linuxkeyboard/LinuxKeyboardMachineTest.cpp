@@ -88,7 +88,13 @@ TEST_F(LinuxKeyboardMachineTest, KeymapRefusedIsAppliedInOwnPath) {
   world.key(kFirst, KEY_CAPSLOCK, true);
   world.key(kFirst, KEY_CAPSLOCK, false);
   EXPECT_EQ(world.io.keycodeOf(kFirst, 0x70039), KEY_CAPSLOCK);
-  EXPECT_THAT(outputSince(mark), ElementsAre("KEY_LEFTMETA 1", "KEY_LEFTMETA 0"));
+  // Tapped alone it is let go behind a key that types nothing, so the desktop does not open
+  // its overview for a lone Super; the Super key itself still is one.
+  EXPECT_THAT(outputSince(mark), ElementsAre("KEY_LEFTMETA 1", "KEY_UNKNOWN 1", "KEY_UNKNOWN 0",
+                                             "KEY_LEFTMETA 0"));
+  const auto superMark = world.output().size();
+  tap(kFirst, KEY_LEFTMETA);
+  EXPECT_THAT(outputSince(superMark), ElementsAre("KEY_LEFTMETA 1", "KEY_LEFTMETA 0"));
 }
 
 // Caps-plus turns Space into Return without flags even under a held Shift: Shift lets go for

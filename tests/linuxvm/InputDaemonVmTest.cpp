@@ -79,6 +79,10 @@ TEST_F(InputDaemonVm, CapsLockAsHyperOnAKeyboardPluggedInWhileRunning) {
   NodeReader desktop(keyboard.node());  // what a desktop reading the keyboard itself sees
 
   keyboard.key(KEY_CAPSLOCK, true);
+  // Typing never waits more than 200 ms for the daemon's main queue; under emulation on a busy
+  // machine the queue can be later than that, and J would go on before Hyper is on. Nothing
+  // shows Hyper engaged before a key comes, so give the queue its time.
+  ::usleep(500000);
   keyboard.key(KEY_J, true);
   std::vector<input_event> events;
   ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, reached(KEY_J, 1))) << daemon->log();

@@ -287,6 +287,7 @@ void LinuxKeyboardMachine::physicalKey(Keyboard& keyboard, const KeyboardKeyEven
     origin = *held;
   } else if (down) {
     if (find()) return;
+    origin.typedAtDown = ++typed_;
     held_.push_back(origin);
     if (emergency_ && !chord_.empty() &&
         std::all_of(chord_.begin(), chord_.end(), [&](LinuxKeyCode chordKey) {
@@ -334,7 +335,6 @@ void LinuxKeyboardMachine::physicalKey(Keyboard& keyboard, const KeyboardKeyEven
 
   if (direct && virtual_) {
     virtual_->key(mapped, down);
-    if (down) typedUnderPostedModifier_ = true;
     if (Held* held = down ? find() : nullptr) held->output = mapped;
   } else if (event.type != EventType::null) {
     event.flags = currentFlags() |
@@ -342,6 +342,8 @@ void LinuxKeyboardMachine::physicalKey(Keyboard& keyboard, const KeyboardKeyEven
     routing_ = true;
     taps_.deliver(event);
     Held* held = (down || repeat) ? find() : &origin;
+    // A key the keyboard's mapping made Super (Caps Lock as Hyper) is no Super key to the user.
+    if (!down && !repeat && origin.physical != mapped) guardLoneSuper(mapped, origin.typedAtDown);
     type(event, held, repeat);
     drainPosted();
     routing_ = false;
@@ -382,7 +384,7 @@ void LinuxKeyboardMachine::type(const InputEvent& event, Held* origin, bool repe
         holdPostedModifier(code);
         return;
       }
-      typedUnderPostedModifier_ = true;
+      if (!origin) ++typed_;
       // Modifiers as the flags say, for this key only.
       for (const auto& m : kModifiers) {
         const bool want = (event.flags & m.flag) != 0;
@@ -411,13 +413,22 @@ void LinuxKeyboardMachine::type(const InputEvent& event, Held* origin, bool repe
       if (event.keyCode == KeyCode::capsLock) {
         tapCapsLock();
       } else {
-        if (origin) typedUnderPostedModifier_ = true;
         restoreModifiers();
       }
       return;
     default:
       return;
   }
+}
+
+// Desktops open their overview or launcher for a Super pressed and released with nothing in
+// between. A key that types nothing, just before the release, keeps a Super the program made
+// (a gesture's Command, Caps Lock as Hyper) from doing that.
+void LinuxKeyboardMachine::guardLoneSuper(LinuxKeyCode code, std::uint64_t typedAtDown) {
+  if (code != KEY_LEFTMETA && code != KEY_RIGHTMETA) return;
+  if (typed_ != typedAtDown || isHeld(code) || !virtual_ || !virtual_->isDown(code)) return;
+  virtual_->key(KEY_UNKNOWN, true);
+  virtual_->key(KEY_UNKNOWN, false);
 }
 
 bool LinuxKeyboardMachine::isHeld(LinuxKeyCode code) const {
@@ -436,7 +447,7 @@ void LinuxKeyboardMachine::restoreModifiers() {
 
 void LinuxKeyboardMachine::holdPostedModifier(LinuxKeyCode code) {
   if (std::find(postedModifiers_.begin(), postedModifiers_.end(), code) != postedModifiers_.end()) return;
-  if (postedModifiers_.empty()) typedUnderPostedModifier_ = false;
+  if (postedModifiers_.empty()) postedTypedAtDown_ = typed_;
   postedModifiers_.push_back(code);
   restoreModifiers();
 }
@@ -446,13 +457,7 @@ bool LinuxKeyboardMachine::releasePostedModifier(LinuxKeyCode code) {
   const auto it = std::find(postedModifiers_.begin(), postedModifiers_.end(), code);
   if (it == postedModifiers_.end()) return false;
   postedModifiers_.erase(it);
-  // Desktops open their overview or launcher for a Super pressed and released with nothing in
-  // between. A key that types nothing keeps a gesture's Command from doing that.
-  const bool super = code == KEY_LEFTMETA || code == KEY_RIGHTMETA;
-  if (super && !typedUnderPostedModifier_ && !isHeld(code) && virtual_->isDown(code)) {
-    virtual_->key(KEY_UNKNOWN, true);
-    virtual_->key(KEY_UNKNOWN, false);
-  }
+  guardLoneSuper(code, postedTypedAtDown_);
   restoreModifiers();
   return true;
 }

@@ -83,6 +83,7 @@ class LinuxKeyboardMachine {
     LinuxKeyCode physical;
     LinuxKeyCode mapped;
     LinuxKeyCode output;  // what its key down typed; 0 when nothing
+    std::uint64_t typedAtDown = 0;
   };
 
   void readKeyboard(Keyboard& keyboard);
@@ -95,6 +96,7 @@ class LinuxKeyboardMachine {
   void restoreModifiers();
   void holdPostedModifier(LinuxKeyCode code);
   bool releasePostedModifier(LinuxKeyCode code);
+  void guardLoneSuper(LinuxKeyCode code, std::uint64_t typedAtDown);
   bool isHeld(LinuxKeyCode code) const;
   void tapCapsLock();
   void setCaps(bool on);
@@ -117,7 +119,9 @@ class LinuxKeyboardMachine {
   std::vector<KeyboardKeyEvent> readBuffer_;
   std::vector<InputEvent> posted_;
   std::vector<LinuxKeyCode> postedModifiers_;  // held by posted presses, until their release
-  bool typedUnderPostedModifier_ = false;
+  // Keys typed so far, to tell a modifier pressed and released alone.
+  std::uint64_t typed_ = 0;
+  std::uint64_t postedTypedAtDown_ = 0;
   bool routing_ = false;
   bool capsOn_ = false;
   bool fnDown_ = false;
