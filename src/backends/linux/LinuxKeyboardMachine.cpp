@@ -104,14 +104,6 @@ bool LinuxKeyboardMachine::addKeyboard(const std::string& path, std::string& err
     error = path + ": this program's own virtual keyboard";
     return false;
   }
-  // One program remaps a keyboard: one that another holds (quintrel-input, or the agent when
-  // this is the daemon) is left to it, its keymap untouched.
-  if (!device->grabIfIdle() && device->grabbedElsewhere()) {
-    error = path + ": " + kGrabbedElsewhere +
-            " (only one program can remap a keyboard; is quintrel-input or the Quintrel agent "
-            "running already?)";
-    return false;
-  }
   auto keyboard = std::make_unique<Keyboard>();
   keyboard->device = std::move(device);
   Keyboard* raw = keyboard.get();
@@ -131,6 +123,15 @@ bool LinuxKeyboardMachine::addKeyboard(const std::string& path, std::string& err
     if (auto led = raw->device->capsLockLed()) capsOn_ = *led;
   }
   raw->device->setCapsLockLed(capsOn_);
+  // One program remaps a keyboard: one that another holds (quintrel-input, or the agent when
+  // this is the daemon) is left to it, its keymap as found.
+  if (!raw->device->grabIfIdle() && raw->device->grabbedElsewhere()) {
+    services_.removeService(raw->service);
+    error = path + ": " + kGrabbedElsewhere +
+            " (only one program can remap a keyboard; is quintrel-input or the Quintrel agent "
+            "running already?)";
+    return false;
+  }
   keyboards_.push_back(std::move(keyboard));
   hid_.addDevice(raw->device->device());
   return true;
