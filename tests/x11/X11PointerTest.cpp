@@ -21,7 +21,7 @@ struct X11PointerTest : ::testing::Test {
     ASSERT_TRUE(screens) << error;
     pointer = X11PointerEvents::open(server.name(), runtime, *screens, error);
     ASSERT_TRUE(pointer) << error;
-    poster = X11EventPoster::open(server.name(), *screens, nullptr, error);
+    poster = X11EventPoster::open(server.name(), *screens, error);
     ASSERT_TRUE(poster) << error;
     display = XOpenDisplay(server.name().c_str());
     ASSERT_TRUE(display);

@@ -2,16 +2,12 @@
 
 #include <atomic>
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <memory>
 #include <string>
 
-#include "backends/linux/EvdevMultitouchFramework.h"
 #include "backends/linux/InotifyFileWatcher.h"
-#include "backends/linux/InputDeviceLoop.h"
 #include "backends/linux/KeyboardDefaultsInputSource.h"
-#include "backends/linux/LinuxKeyboardMachine.h"
+#include "backends/linux/LinuxInputDevices.h"
 #include "backends/linux/SystemDeviceIo.h"
 #include "backends/linux/UdevInputDeviceMonitor.h"
 #include "backends/sim/ScriptedAlertPresenter.h"
@@ -62,11 +58,8 @@ class InputDaemon {
   void stop();
 
  private:
-  void checkAccess();
   void startInput();
   void startTouch();
-  void touchpadChanged(const EvdevTouchpad& touchpad, bool added);
-  void settle();
   void settingsChanged();
 
   Options options_;
@@ -78,7 +71,8 @@ class InputDaemon {
   SharedKeyState keyState_;
   HyperFlags hyperFlags_{defaults_};
   SystemDeviceIo io_;
-  LinuxKeyboardMachine machine_{io_, [this] { settle(); }};
+  LinuxInputDevices devices_{io_, runtime_.mainQueue(), logging_, systemLog_};
+  LinuxKeyboardMachine& machine_ = devices_.machine();
   SimStatusItemImage statusImage_;
   HyperActivation hyperActivation_{keyState_, defaults_, statusImage_, runtime_.mainQueue()};
   ScriptedAlertPresenter alerts_;
@@ -93,25 +87,18 @@ class InputDaemon {
                            commands_,       machine_.eventTaps(), machine_.poster(),
                            machine_.hid(),  machine_.capsLock(),  machine_.keyboardServices(),
                            inputSource_};
-  // Touchpads: read, never grabbed; seen by the HID listeners as the registry knows them.
-  EvdevMultitouchFramework touchpads_{io_, systemLog_};
   SimHapticFeedback haptics_;
   SimPointerEvents pointer_;
   SimMachineModel machineModel_;
-  std::mutex touchHidMutex_;
-  std::map<std::string, std::shared_ptr<const HidDevice>> touchHid_;
   std::unique_ptr<OneDrawRecognizer> recognizer_;
   std::unique_ptr<TouchServices> touchServices_;
   std::unique_ptr<DeviceListener> deviceListener_;
 
   std::unique_ptr<UdevInputDeviceMonitor> monitor_;
-  std::unique_ptr<InputDeviceLoop> loop_;
   std::unique_ptr<KeyboardPipeline> pipeline_;
   // Changes that quintrel-defaults, the agent or the cloud import make to the settings document.
   InotifyFileWatcher settingsWatcher_;
   std::unique_ptr<SettingsFileSync> settingsSync_;
-  std::string lastAccessProblem_;
-  std::atomic<bool> mainLoopRunning_{false};
   std::atomic<bool> emergency_{false};
   int status_ = 0;
 };

@@ -1,11 +1,13 @@
 #include "DesktopAgent.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QUrl>
 
 #include "app/LauncherProtocol.h"
+#include "backends/linux/UdevInputDeviceMonitor.h"
 #include "backends/qt/QtRuntime.h"
 #include "base/XdgPaths.h"
 #include "preferences/PreferencesWindowController.h"
@@ -13,11 +15,16 @@
 
 namespace quintrel {
 
-DesktopAgent::DesktopAgent()
+DesktopAgent::DesktopAgent() : DesktopAgent(InputDevices{}) {}
+
+DesktopAgent::DesktopAgent(InputDevices devices)
     : context_(Context::forProgram(std::make_unique<QtRuntime>())),
       application_([] {
         QDesktopServices::openUrl(QUrl::fromLocalFile("/usr/share/doc/quintrel/README.md"));
       }),
+      inputSetup_(std::move(devices)),
+      inputDevices_(inputSetup_.io ? *inputSetup_.io : systemDeviceIo_, context_->mainQueue(),
+                    context_->logging(), systemLog_),
       layoutDefaults_(context_->mainQueue(), layoutWatcher_, context_->logging()),
       distributedNotifications_(context_->mainQueue()),
       loginItems_(XdgPaths::configHome() / "autostart",
@@ -29,6 +36,9 @@ DesktopAgent::DesktopAgent()
       cloudStore_([this](const std::string& line) { context_->logging().error(line); }) {
   cloudStore_.setFolder(QSettings().value(QStringLiteral("sync/folder")).toString().toStdString());
   openSeekPorts();
+  LinuxKeyboardMachine& keyboards = inputDevices_.machine();
+  poster_ = std::make_unique<SplitEventPoster>(
+      keyboards.poster(), x11_ ? x11_->poster() : static_cast<EventPoster&>(mouseStandIn_));
   workspace_.setApplications({RunningApplication{application_.processId(),
                                                  context_->bundle().identifier, "Quintrel",
                                                  false}});
@@ -38,11 +48,11 @@ DesktopAgent::DesktopAgent()
       alerts_,
       application_,
       commands_,
-      eventTaps_,
-      x11_ ? x11_->poster() : static_cast<EventPoster&>(poster_),
-      hid_,
-      capsLock_,
-      keyboardServices_,
+      keyboards.eventTaps(),
+      *poster_,
+      keyboards.hid(),
+      keyboards.capsLock(),
+      keyboards.keyboardServices(),
       x11_ ? x11_->inputSource() : static_cast<KeyboardInputSource&>(layoutDefaults_),
       accessibility_,
       guideWindows_,
@@ -55,7 +65,7 @@ DesktopAgent::DesktopAgent()
       preferenceWindows_,
       logView_,
       viewerWindows_,
-      multitouch_,
+      inputDevices_.touchpads(),
       machineModel_,
       haptics_,
       x11_ ? x11_->pointer() : static_cast<PointerEvents&>(pointer_),
@@ -72,6 +82,7 @@ DesktopAgent::DesktopAgent()
       (std::filesystem::path(application_.bundlePath()).parent_path() / "quintrel-launcher")
           .string(),
   });
+  deviceAccessGuide_ = std::make_unique<DeviceAccessGuide>(guideWindows_, application_);
   preferenceWindows_.setControllerLookup([this] { return app_->prefsWindowController(); });
   if (auto* document = dynamic_cast<JsonSettingsStore*>(&context_->settingsStore())) {
     settingsSync_ = std::make_unique<SettingsFileSync>(settingsWatcher_, document->path(),
@@ -84,7 +95,7 @@ DesktopAgent::DesktopAgent()
 void DesktopAgent::openSeekPorts() {
   if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
   std::string error;
-  x11_ = X11SeekPorts::open(context_->runtime(), poster_, error);
+  x11_ = X11SeekPorts::open(context_->runtime(), error);
   if (!x11_) {
     context_->logging().warning("Seek works on stand-ins for the screen: " + error);
     return;
@@ -102,7 +113,63 @@ void DesktopAgent::launch() {
                                  context_->bundle().identifier);
 }
 
+void DesktopAgent::takeInputDevices() {
+  monitor_ = inputSetup_.monitor;
+  if (!monitor_) {
+    std::string error;
+    udevMonitor_ = UdevInputDeviceMonitor::create(error);
+    if (!udevMonitor_) {
+      context_->logging().warning("Keyboards and touchpads are not remapped: input devices "
+                                  "cannot be listed (" + error + ")");
+      return;
+    }
+    monitor_ = udevMonitor_.get();
+  }
+  // The held keys of the emergency chord let go of every keyboard, as in quintrel-input.
+  inputDevices_.setEmergencyExit([] {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+  });
+  inputDevices_.setMainQueueServed(true);
+  inputDevices_.waitForAccess(
+      *monitor_, inputSetup_.uinputPath,
+      [this](const InputDeviceAccess::Report& report) { inputAccessMissing(report); },
+      [this] { startInputDevices(); });
+}
+
+// One clear line, and the guide when there are devices to grant access to: a machine with no
+// input device at all (a container, a virtual desktop) has nothing to remap.
+void DesktopAgent::inputAccessMissing(const InputDeviceAccess::Report& report) {
+  context_->logging().error("Keyboards are not remapped until access is granted: " +
+                            report.explanation);
+  if (!monitor_->nodes().empty()) deviceAccessGuide_->show(report.explanation);
+}
+
+void DesktopAgent::startInputDevices() {
+  deviceAccessGuide_->close();
+  std::string error;
+  if (!inputDevices_.open(context_->defaults().usePrivateFramework().value(), error)) {
+    context_->logging().error("Keyboards are not remapped: the virtual keyboard cannot be made (" +
+                              error + ")");
+    return;
+  }
+  inputDevices_.start();
+  const auto keyboards = inputDevices_.machine().keyboardPaths().size();
+  context_->logging().info("Remapping " + std::to_string(keyboards) +
+                           (keyboards == 1 ? " keyboard" : " keyboards"));
+}
+
+void DesktopAgent::terminate() {
+  app_->applicationWillTerminate();
+  inputDevices_.setMainQueueServed(false);
+  inputDevices_.stop();
+}
+
 DesktopAgent::~DesktopAgent() {
+  // The reading thread goes before the pipeline it feeds.
+  inputDevices_.setMainQueueServed(false);
+  inputDevices_.stop();
+  deviceAccessGuide_.reset();
   app_.reset();
   context_->logging().flush();
   context_->logging().removeAllDestinations();

@@ -5,8 +5,12 @@
 #include "../quintrel-launcher/PosixCommandRunner.h"
 #include "backends/linux/StandardErrorSystemLog.h"
 #include "app/AppDelegate.h"
+#include "app/DeviceAccessGuide.h"
 #include "backends/linux/InotifyFileWatcher.h"
 #include "backends/linux/KeyboardDefaultsInputSource.h"
+#include "backends/linux/LinuxInputDevices.h"
+#include "backends/linux/SplitEventPoster.h"
+#include "backends/linux/SystemDeviceIo.h"
 #include "backends/qt/DBusDistributedNotifications.h"
 #include "backends/qt/FolderCloudKeyValueStore.h"
 #include "backends/qt/HttpUpdateChecker.h"
@@ -22,17 +26,12 @@
 #include "backends/qt/XdgLoginItems.h"
 #include "backends/linux/TesseractTextRecognizer.h"
 #include "backends/sim/SimAccessibility.h"
-#include "backends/sim/SimCapsLockControl.h"
 #include "backends/sim/SimDisplayCapture.h"
 #include "backends/sim/SimEventPoster.h"
-#include "backends/sim/SimEventTapService.h"
 #include "backends/sim/SimGlobalShortcuts.h"
 #include "backends/sim/SimHapticFeedback.h"
-#include "backends/sim/SimHidSystem.h"
 #include "backends/sim/SimKeyCharacters.h"
-#include "backends/sim/SimKeyboardServices.h"
 #include "backends/sim/SimMachineModel.h"
-#include "backends/sim/SimMultitouchFramework.h"
 #include "backends/sim/SimPointerEvents.h"
 #include "backends/sim/SimScreens.h"
 #include "backends/sim/SimTextRecognizer.h"
@@ -49,18 +48,31 @@ namespace quintrel {
 // delegate assembled from them. Windows, tray, alerts and overlays are Qt's. On an X11 desktop
 // seek reads the real screens, window list and pointer, recognises text with Tesseract and
 // clicks through XTest; elsewhere (and for what is missing) the in-process stand-ins serve, so
-// the program starts and its windows work everywhere. Input devices are the stand-ins still.
+// the program starts and its windows work everywhere. Keyboards and touchpads are this
+// computer's (evdev in, one uinput keyboard out) once the program may use them; until then it
+// runs without remapping and the guide window says how to grant access.
 class DesktopAgent {
  public:
-  // Needs the QApplication to exist.
+  // Where the input devices come from: the kernel's by default.
+  struct InputDevices {
+    DeviceIo* io = nullptr;                  // null: the kernel's device nodes
+    InputDeviceMonitor* monitor = nullptr;  // null: udev's
+    std::string uinputPath = "/dev/uinput";
+  };
+
+  // Need the QApplication to exist.
   DesktopAgent();
+  explicit DesktopAgent(InputDevices devices);
   ~DesktopAgent();
   DesktopAgent(const DesktopAgent&) = delete;
   DesktopAgent& operator=(const DesktopAgent&) = delete;
 
   // Finishes launching, then tells a launcher that started us at login that we run.
   void launch();
-  void terminate() { app_->applicationWillTerminate(); }
+  // Waits for access to the keyboards and touchpads (showing the guide while it is missing),
+  // then remaps them until terminate().
+  void takeInputDevices();
+  void terminate();
 
   AppDelegate& app() { return *app_; }
   Context& context() { return *context_; }
@@ -75,21 +87,28 @@ class DesktopAgent {
   DBusDistributedNotifications& distributedNotifications() { return distributedNotifications_; }
   // Whether seek works on the real X11 screens (false: on the stand-ins).
   bool seeksOnX11() const { return x11_ != nullptr; }
+  LinuxInputDevices& inputDevices() { return inputDevices_; }
+  DeviceAccessGuide& deviceAccessGuide() { return *deviceAccessGuide_; }
 
  private:
   // The X11 seek backends and the text recogniser, where the desktop offers them.
   void openSeekPorts();
+  void inputAccessMissing(const InputDeviceAccess::Report& report);
+  void startInputDevices();
 
   std::unique_ptr<Context> context_;
   StandardErrorSystemLog systemLog_;
   QtAlertPresenter alerts_;
   QtApplicationHost application_;
   PosixCommandRunner commands_;
-  SimEventTapService eventTaps_;
-  SimEventPoster poster_;
-  SimHidSystem hid_;
-  SimCapsLockControl capsLock_;
-  SimKeyboardServices keyboardServices_;
+  SystemDeviceIo systemDeviceIo_;
+  InputDevices inputSetup_;
+  LinuxInputDevices inputDevices_;
+  std::unique_ptr<InputDeviceMonitor> udevMonitor_;
+  InputDeviceMonitor* monitor_ = nullptr;
+  // Mouse events where no desktop takes them.
+  SimEventPoster mouseStandIn_;
+  std::unique_ptr<SplitEventPoster> poster_;
   // The system's configured layout, where X does not tell the selected one.
   InotifyFileWatcher layoutWatcher_;
   KeyboardDefaultsInputSource layoutDefaults_;
@@ -104,7 +123,6 @@ class DesktopAgent {
   QtPreferencesWindowFactory preferenceWindows_;
   QtLogView logView_;
   QtViewerWindowFactory viewerWindows_;
-  SimMultitouchFramework multitouch_;
   SimMachineModel machineModel_;
   SimHapticFeedback haptics_;
   SimPointerEvents pointer_;
@@ -120,6 +138,7 @@ class DesktopAgent {
   std::unique_ptr<X11SeekPorts> x11_;
   std::unique_ptr<TesseractTextRecognizer> tesseract_;
   std::unique_ptr<AppDelegate> app_;
+  std::unique_ptr<DeviceAccessGuide> deviceAccessGuide_;
   // Changes that quintrel-defaults or another process make to the settings document.
   InotifyFileWatcher settingsWatcher_;
   std::unique_ptr<SettingsFileSync> settingsSync_;

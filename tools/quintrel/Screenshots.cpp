@@ -8,6 +8,8 @@
 
 #include "DesktopAgent.h"
 #include "app/MenuItem.h"
+#include "backends/linux/InputDeviceAccess.h"
+#include "backends/linux/RecordedDeviceIo.h"
 #include "backends/qt/QtAboutWindow.h"
 #include "backends/qt/QtOverlaySurface.h"
 #include "preferences/AboutWindowController.h"
@@ -51,10 +53,14 @@ bool Screenshots::takeAll() {
   app.showLogging();
   save(*agent_.logView().window(), "log");
 
-  auto guide = agent_.guideWindows().makeGuideWindow();
-  guide->showAndMakeKey();
-  save(*static_cast<QtAccessibilityGuideWindow&>(*guide).window(), "permissions-guide");
-  guide->close();
+  // The guide as a user without access sees it, with what the check says for one keyboard.
+  RecordedDeviceIo deniedDevices;
+  deniedDevices.setDenied("", true);
+  agent_.deviceAccessGuide().show(
+      InputDeviceAccess::check(deniedDevices, RecordedDeviceIo::kUinputPath, {"/dev/input/event3"})
+          .explanation);
+  save(*agent_.guideWindows().lastWindow()->window(), "permissions-guide");
+  agent_.deviceAccessGuide().close();
 
   // The alert runs modally: picture it once it is up, then answer it.
   agent_.alerts().setWillRun([this](QMessageBox& box) {

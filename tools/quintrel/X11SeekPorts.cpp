@@ -4,8 +4,7 @@
 
 namespace quintrel {
 
-std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, EventPoster& keys,
-                                                 std::string& error) {
+std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, std::string& error) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     error = "DISPLAY is not set";
@@ -21,7 +20,7 @@ std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, EventPoster& 
   if (!ports->windowServer_) return nullptr;
   ports->pointer_ = X11PointerEvents::open(display, runtime, screens, error);
   if (!ports->pointer_) return nullptr;
-  ports->poster_ = X11EventPoster::open(display, screens, &keys, error);
+  ports->poster_ = X11EventPoster::open(display, screens, error);
   if (!ports->poster_) return nullptr;
   ports->inputSource_ = X11KeyboardInputSource::open(display, runtime.mainQueue(), error);
   if (!ports->inputSource_) return nullptr;

@@ -20,8 +20,8 @@ namespace quintrel {
 class X11SeekPorts {
  public:
   // On the display $DISPLAY names. Absent, with `error` naming the part that failed, when
-  // one of them cannot be had. Key events posted go to `keys`.
-  static std::unique_ptr<X11SeekPorts> open(Runtime& runtime, EventPoster& keys, std::string& error);
+  // one of them cannot be had. The poster posts mouse events only.
+  static std::unique_ptr<X11SeekPorts> open(Runtime& runtime, std::string& error);
 
   Screens& screens() { return *screens_; }
   DisplayCapture& capture() { return *capture_; }

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
   } else if (firstArgument == "--demo") {
     status = quintrel::Demo(agent, argv[2]).run() ? 0 : 1;
   } else {
+    // The pictures are of the windows: only the running program takes the keyboards.
+    agent.takeInputDevices();
     status = QApplication::exec();
   }
   agent.terminate();

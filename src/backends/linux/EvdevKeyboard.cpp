@@ -106,7 +106,11 @@ bool EvdevKeyboard::grabIfIdle() {
   for (std::uint8_t byte : keys) {
     if (byte != 0) return false;
   }
-  if (io_.ioctl(fd_, EVIOCGRAB, reinterpret_cast<void*>(1)) < 0) return false;
+  if (io_.ioctl(fd_, EVIOCGRAB, reinterpret_cast<void*>(1)) < 0) {
+    grabbedElsewhere_ = errno == EBUSY;
+    return false;
+  }
+  grabbedElsewhere_ = false;
   grabbed_ = true;
   return true;
 }

@@ -47,6 +47,8 @@ class EvdevKeyboard {
   // Grabs unless a key is held (that key's release would never reach anyone). True once grabbed.
   bool grabIfIdle();
   bool grabbed() const { return grabbed_; }
+  // Whether the last grab was refused because another program holds the keyboard.
+  bool grabbedElsewhere() const { return grabbedElsewhere_; }
   void releaseGrab();
   // Caps Lock's lamp, as the device reports it; none when it cannot be read.
   std::optional<bool> capsLockLed();
@@ -75,6 +77,7 @@ class EvdevKeyboard {
   std::string name_;
   std::shared_ptr<const HidDevice> device_;
   bool grabbed_ = false;
+  bool grabbedElsewhere_ = false;
   // The kernel's keymap as found: (scancode, keycode) by index.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> foundKeymap_;
   // What the applied mapping turned each key into: (destination, source).

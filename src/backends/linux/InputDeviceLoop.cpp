@@ -51,6 +51,8 @@ void InputDeviceLoop::take(const std::string& node) {
     std::string error;
     if (keyboards_.addKeyboard(node, error)) {
       logging_.info("Keyboard " + node + " taken");
+    } else if (error.find(LinuxKeyboardMachine::kGrabbedElsewhere) != std::string::npos) {
+      logging_.warning("Keyboard " + error + "; it is not remapped here");
     } else {
       logging_.info("Keyboard " + error);  // this program's own, or gone already
     }

@@ -123,7 +123,15 @@ bool LinuxKeyboardMachine::addKeyboard(const std::string& path, std::string& err
     if (auto led = raw->device->capsLockLed()) capsOn_ = *led;
   }
   raw->device->setCapsLockLed(capsOn_);
-  raw->device->grabIfIdle();
+  // One program remaps a keyboard: one that another holds (quintrel-input, or the agent when
+  // this is the daemon) is left to it, its keymap as found.
+  if (!raw->device->grabIfIdle() && raw->device->grabbedElsewhere()) {
+    services_.removeService(raw->service);
+    error = path + ": " + kGrabbedElsewhere +
+            " (only one program can remap a keyboard; is quintrel-input or the Quintrel agent "
+            "running already?)";
+    return false;
+  }
   keyboards_.push_back(std::move(keyboard));
   hid_.addDevice(raw->device->device());
   return true;

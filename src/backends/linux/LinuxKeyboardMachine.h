@@ -47,8 +47,12 @@ class LinuxKeyboardMachine {
 
   // Makes the virtual keyboard; false (and `error`) when uinput refuses.
   bool createVirtualKeyboard(const std::string& uinputPath, std::string& error);
+  // The words of `addKeyboard`'s error for a keyboard another program has grabbed.
+  static constexpr const char* kGrabbedElsewhere = "grabbed by another program";
+
   // Opens a keyboard and grabs it once none of its keys is held. False (and `error`) for a
-  // node that cannot be opened, is no keyboard, or is this program's own virtual keyboard.
+  // node that cannot be opened, is no keyboard, is this program's own virtual keyboard, or is
+  // grabbed by another program.
   bool addKeyboard(const std::string& path, std::string& error);
   void removeKeyboard(const std::string& path);
   bool hasKeyboard(const std::string& path) const;

@@ -35,6 +35,7 @@ QtAccessibilityGuideWindow::QtAccessibilityGuideWindow()
       "Allow it once with the package's udev rule, or add yourself to the \"input\" group:"));
   path_->setObjectName("sysPrefsPathField");
   path_->setWordWrap(true);
+  path_->setTextInteractionFlags(Qt::TextSelectableByMouse);  // commands to copy
   padlock_ = new QLabel(QStringLiteral(
       "sudo usermod -aG input $USER, then log out and in again. This window closes by itself "
       "as soon as the devices can be opened."));

@@ -9,7 +9,7 @@
 namespace quintrel {
 
 std::unique_ptr<X11EventPoster> X11EventPoster::open(const std::string& displayName, X11Screens& screens,
-                                                     EventPoster* keys, std::string& error) {
+                                                     std::string& error) {
   Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (!display) {
     error = "cannot open the X display for posting events";
@@ -21,16 +21,15 @@ std::unique_ptr<X11EventPoster> X11EventPoster::open(const std::string& displayN
     error = "the X display has no XTest extension";
     return nullptr;
   }
-  return std::unique_ptr<X11EventPoster>(new X11EventPoster(display, screens, keys));
+  return std::unique_ptr<X11EventPoster>(new X11EventPoster(display, screens));
 }
 
-X11EventPoster::X11EventPoster(Display* display, X11Screens& screens, EventPoster* keys)
-    : display_(display), screens_(screens), keys_(keys) {}
+X11EventPoster::X11EventPoster(Display* display, X11Screens& screens)
+    : display_(display), screens_(screens) {}
 
 X11EventPoster::~X11EventPoster() { XCloseDisplay(display_); }
 
 InputEvent X11EventPoster::makeKeyboardEvent(VirtualKeyCode keyCode, bool keyDown) {
-  if (keys_) return keys_->makeKeyboardEvent(keyCode, keyDown);
   InputEvent event;
   event.type = keyDown ? EventType::keyDown : EventType::keyUp;
   event.keyCode = keyCode;
@@ -48,10 +47,7 @@ InputEvent X11EventPoster::makeMouseEvent(EventType type, double x, double y, st
 
 void X11EventPoster::postAtHidLevel(const InputEvent& event) {
   const std::optional<X11ButtonAction> action = xButtonAction(event.type, event.mouseButton);
-  if (!action) {
-    if (keys_) keys_->postAtHidLevel(event);
-    return;
-  }
+  if (!action) return;
   const Point root = screens_.layout().rootPoint(Point{event.x, event.y});
   std::lock_guard lock(mutex_);
   XTestFakeMotionEvent(display_, -1, static_cast<int>(root.x + 0.5), static_cast<int>(root.y + 0.5), CurrentTime);
@@ -59,6 +55,6 @@ void X11EventPoster::postAtHidLevel(const InputEvent& event) {
   XSync(display_, False);
 }
 
-EventFlags X11EventPoster::currentModifierFlags() const { return keys_ ? keys_->currentModifierFlags() : 0; }
+EventFlags X11EventPoster::currentModifierFlags() const { return 0; }
 
 }  // namespace quintrel
