@@ -1,9 +1,11 @@
 #include "backends/x11/X11KeyboardInputSource.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 #include "backends/linux/XkbInputSourceIds.h"
+#include "backends/x11/X11PropertyReads.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
 #include <X11/XKBlib.h>
@@ -14,26 +16,14 @@ namespace quintrel {
 namespace {
 
 // The NUL-separated fields of _XKB_RULES_NAMES: rules, model, layouts, variants, options.
-std::vector<std::string> rulesNames(Display* display, Atom atom) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<std::string> fields;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1024, False, XA_STRING, &type, &format,
-                         &count, &remaining, &data) == Success &&
-      data != nullptr && format == 8) {
-    const std::string_view text(reinterpret_cast<const char*>(data), count);
-    std::size_t start = 0;
-    while (start <= text.size()) {
-      const auto end = text.find('\0', start);
-      fields.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-      if (end == std::string_view::npos) break;
-      start = end + 1;
-    }
+std::vector<std::string_view> rulesNames(const std::string& value) {
+  std::vector<std::string_view> fields;
+  const std::string_view text(value);
+  for (std::size_t start = 0; start <= text.size();) {
+    const auto end = std::min(text.find('\0', start), text.size());
+    fields.push_back(text.substr(start, end - start));
+    start = end + 1;
   }
-  if (data != nullptr) XFree(data);
   return fields;
 }
 
@@ -87,7 +77,9 @@ void X11KeyboardInputSource::dispatchEvents() {
 void X11KeyboardInputSource::refresh() {
   XkbStateRec state{};
   const unsigned group = XkbGetState(display_, XkbUseCoreKbd, &state) == Success ? state.group : 0;
-  const auto names = rulesNames(display_, rulesNamesAtom_);
+  const std::string value =
+      windowPropertyBytes(display_, DefaultRootWindow(display_), "_XKB_RULES_NAMES", XA_STRING).value_or("");
+  const auto names = rulesNames(value);
   const auto layouts = names.size() > 3 ? XkbInputSourceIds::split(names[2], names[3])
                                         : std::vector<XkbLayout>{};
   if (layouts.empty()) {

@@ -5,46 +5,11 @@
 
 #include <algorithm>
 
+#include "backends/x11/X11PropertyReads.h"
 #include "backends/x11/X11Screens.h"
 #include "backends/x11/X11WindowProperties.h"
 
 namespace quintrel {
-
-namespace {
-
-// A property's items (32-bit formats arrive as longs) or bytes; empty when missing.
-std::vector<unsigned long> longs(Display* display, Window window, const char* name, Atom type) {
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> values;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type, &actual, &format,
-                         &count, &after, &data) == Success &&
-      data && format == 32) {
-    const auto* items = reinterpret_cast<unsigned long*>(data);
-    values.assign(items, items + count);
-  }
-  if (data) XFree(data);
-  return values;
-}
-
-std::optional<std::string> bytes(Display* display, Window window, const char* name, Atom type) {
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::optional<std::string> value;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type, &actual, &format,
-                         &count, &after, &data) == Success &&
-      data && format == 8) {
-    value = std::string(reinterpret_cast<char*>(data), count);
-  }
-  if (data) XFree(data);
-  return value;
-}
-
-}  // namespace
 
 std::unique_ptr<X11WindowServer> X11WindowServer::open(const std::string& displayName, X11Screens& screens,
                                                        std::string& error) {
@@ -62,7 +27,7 @@ X11WindowServer::~X11WindowServer() { XCloseDisplay(display_); }
 
 std::vector<unsigned long> X11WindowServer::windowsLocked() {
   const Window root = DefaultRootWindow(display_);
-  std::vector<unsigned long> stacking = longs(display_, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  std::vector<unsigned long> stacking = windowPropertyLongs(display_, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
   if (!stacking.empty()) return frontMostFirst(stacking);
   // No window manager: the root's children, bottom-most first, that are mapped.
   Window rootReturn = None, parent = None;
@@ -92,7 +57,7 @@ std::optional<WindowDescription> X11WindowServer::describeLocked(unsigned long w
   }
   const X11MonitorLayout layout = screens_.layout();
   std::vector<long> extents;
-  for (unsigned long v : longs(display_, window, "_NET_FRAME_EXTENTS", XA_CARDINAL)) extents.push_back(static_cast<long>(v));
+  for (unsigned long v : windowPropertyLongs(display_, window, "_NET_FRAME_EXTENTS", XA_CARDINAL)) extents.push_back(static_cast<long>(v));
   const Rect frame = frameWithExtents(Rect(x, y, attributes.width, attributes.height), extents);
   const Point corner = layout.windowServerPoint(frame.x(), frame.y());
 
@@ -100,9 +65,9 @@ std::optional<WindowDescription> X11WindowServer::describeLocked(unsigned long w
   description.number = static_cast<std::uint32_t>(window);
   description.layer = 0;
   description.bounds = Rect(corner.x, corner.y, frame.width() / layout.scale(), frame.height() / layout.scale());
-  const std::vector<unsigned long> pid = longs(display_, window, "_NET_WM_PID", XA_CARDINAL);
+  const std::vector<unsigned long> pid = windowPropertyLongs(display_, window, "_NET_WM_PID", XA_CARDINAL);
   if (pid.size() == 1) description.ownerPid = static_cast<std::int32_t>(pid[0]);
-  if (auto windowClass = bytes(display_, window, "WM_CLASS", XA_STRING)) {
+  if (auto windowClass = windowPropertyBytes(display_, window, "WM_CLASS", XA_STRING)) {
     if (auto parsed = parseWindowClass(*windowClass)) description.ownerName = parsed->className;
   }
   return description;
