@@ -15,6 +15,8 @@
 #include "CountingAllocator.h"
 #include "backends/linux/EvemuParser.h"
 #include "backends/linuxreplay/LinuxReplayWorld.h"
+#include "base/QueueBarrier.h"
+#include "base/ThreadQueue.h"
 
 namespace quintrel {
 namespace {
@@ -123,6 +125,29 @@ void BM_BackendAlone(benchmark::State& state) {
   state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;
 }
 BENCHMARK(BM_BackendAlone)->UseManualTime()->Iterations(50000);
+
+// What the real daemon adds per key that the virtual-time world above does not: the reading
+// thread waits until the main queue, on a thread of its own, ran what the HID listeners queued.
+void BM_ReadingThreadWaitsForTheMainQueue(benchmark::State& state) {
+  ThreadQueue mainQueue("main", 1);
+  QueueBarrier barrier(mainQueue);
+  for (int i = 0; i < 64; ++i) barrier.pass(std::chrono::milliseconds(200));
+  std::vector<double> samples;
+  samples.reserve(1 << 20);
+  const std::size_t before = quintrel::bench::allocationCount();
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (!barrier.pass(std::chrono::milliseconds(200))) state.SkipWithError("the queue never came");
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    if (samples.size() < samples.capacity()) samples.push_back(seconds);
+  }
+  state.counters["allocs/event"] = static_cast<double>(quintrel::bench::allocationCount() - before) /
+                                   static_cast<double>(state.iterations());
+  state.counters["p50_us"] = percentile(samples, 0.50) * 1e6;
+  state.counters["p99_us"] = percentile(samples, 0.99) * 1e6;
+}
+BENCHMARK(BM_ReadingThreadWaitsForTheMainQueue)->UseManualTime()->Iterations(50000);
 
 }  // namespace
 }  // namespace quintrel

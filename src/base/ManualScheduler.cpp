@@ -17,6 +17,8 @@ WorkItemHandle ManualScheduler::asyncAfter(Duration delay, std::function<void()>
   return item;
 }
 
+void ManualScheduler::post(WorkItemHandle item) { enqueue(clock_.elapsed(), std::move(item)); }
+
 bool ManualScheduler::isCurrent() const { return std::this_thread::get_id() == owner_; }
 
 void ManualScheduler::enqueue(double due, WorkItemHandle item) {

@@ -20,6 +20,7 @@ class ManualScheduler : public Scheduler {
 
   void async(std::function<void()> task) override;
   WorkItemHandle asyncAfter(Duration delay, std::function<void()> task) override;
+  void post(WorkItemHandle item) override;
   bool isCurrent() const override;
 
   // Runs all work due now, including work that it schedules for now.

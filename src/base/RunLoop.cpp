@@ -21,6 +21,10 @@ WorkItemHandle RunLoop::asyncAfter(Duration delay, std::function<void()> task) {
   return item;
 }
 
+void RunLoop::post(WorkItemHandle item) {
+  enqueue(std::chrono::steady_clock::now(), std::move(item));
+}
+
 bool RunLoop::isCurrent() const { return currentLoop == this; }
 
 void RunLoop::enqueue(TimePoint due, WorkItemHandle item) {

@@ -21,6 +21,7 @@ class RunLoop : public Scheduler {
 
   void async(std::function<void()> task) override;
   WorkItemHandle asyncAfter(Duration delay, std::function<void()> task) override;
+  void post(WorkItemHandle item) override;
   bool isCurrent() const override;
 
   // Runs work as it falls due until quit(); then finishes the work already due and returns.

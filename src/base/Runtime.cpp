@@ -15,6 +15,7 @@ class ManualSerialQueue : public Scheduler {
   WorkItemHandle asyncAfter(Duration delay, std::function<void()> task) override {
     return scheduler_.asyncAfter(delay, std::move(task));
   }
+  void post(WorkItemHandle item) override { scheduler_.post(std::move(item)); }
   bool isCurrent() const override { return scheduler_.isCurrent(); }
 
  private:

@@ -4,6 +4,10 @@
 
 namespace quintrel {
 
+void Scheduler::post(WorkItemHandle item) {
+  async([item = std::move(item)] { item->perform(); });
+}
+
 void Scheduler::sync(const std::function<void()>& task) {
   if (isCurrent()) {
     task();

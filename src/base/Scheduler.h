@@ -18,7 +18,7 @@ class WorkItem {
   void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
   bool isCancelled() const { return cancelled_.load(std::memory_order_relaxed); }
 
-  // Runs the task unless cancelled; the scheduler calls this once.
+  // Runs the task unless cancelled; the scheduler calls this once per posting.
   void perform() {
     if (!isCancelled()) task_();
   }
@@ -37,6 +37,9 @@ class Scheduler {
 
   virtual void async(std::function<void()> task) = 0;
   virtual WorkItemHandle asyncAfter(Duration delay, std::function<void()> task) = 0;
+  // Runs a task made beforehand, in order with async(): whoever posts the same items over and
+  // over queues work without allocating. An item is posted again only after it ran.
+  virtual void post(WorkItemHandle item);
   // True when the calling thread is running this queue's work.
   virtual bool isCurrent() const = 0;
 

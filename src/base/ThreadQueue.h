@@ -19,6 +19,7 @@ class ThreadQueue : public Scheduler {
   WorkItemHandle asyncAfter(Duration delay, std::function<void()> task) override {
     return loop_.asyncAfter(delay, std::move(task));
   }
+  void post(WorkItemHandle item) override { loop_.post(std::move(item)); }
   bool isCurrent() const override { return loop_.isCurrent(); }
 
  private:

@@ -42,6 +42,11 @@ std::string privilegesMessage(int systemMajorVersion) {
 
 }  // namespace
 
+struct KeyboardHID::ValueTask {
+  HidValue value;
+  WorkItemHandle item;
+};
+
 KeyboardHID::KeyboardHID(KeyboardEnvironment& env, HidRemap& remap, Scheduler* hidThread)
     : env_(env),
       remap_(remap),
@@ -188,9 +193,35 @@ void KeyboardHID::inputValue(std::uint32_t result, const HidValue& value) {
     });
     return;
   }
-  env_.runtime.mainQueue().async([this, alive, value] {
-    if (!alive.expired()) process(value);
+  ValueTask* task = takeValueTask();
+  task->value = value;
+  env_.runtime.mainQueue().post(task->item);
+}
+
+KeyboardHID::ValueTask* KeyboardHID::takeValueTask() {
+  std::lock_guard lock(valueTasksMutex_);
+  if (!freeValueTasks_.empty()) {
+    ValueTask* task = freeValueTasks_.back();
+    freeValueTasks_.pop_back();
+    return task;
+  }
+  auto task = std::make_unique<ValueTask>();
+  ValueTask* raw = task.get();
+  std::weak_ptr<int> alive = lifetime_;
+  raw->item = std::make_shared<WorkItem>([this, alive, raw] {
+    if (alive.expired()) return;
+    const HidValue value = raw->value;
+    giveBackValueTask(raw);
+    process(value);
   });
+  valueTasks_.push_back(std::move(task));
+  freeValueTasks_.reserve(valueTasks_.size());  // so that giving back never allocates
+  return raw;
+}
+
+void KeyboardHID::giveBackValueTask(ValueTask* task) {
+  std::lock_guard lock(valueTasksMutex_);
+  freeValueTasks_.push_back(task);
 }
 
 void KeyboardHID::setReceiver(HidUsage usage, ButtonReceiver receiver) {

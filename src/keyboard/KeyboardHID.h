@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
@@ -53,7 +55,13 @@ class KeyboardHID {
   bool disabled() const { return disabled_.load(); }
 
  private:
+  // A reusable main-queue task carrying one input value.
+  struct ValueTask;
+
   void inputValue(std::uint32_t result, const HidValue& value);
+  // A free value task, made when every one is in flight. Listener thread.
+  ValueTask* takeValueTask();
+  void giveBackValueTask(ValueTask* task);
   void keepAlive();
   void showPrivilegesAlert(const std::string& title);
   void toggleCapsLock();
@@ -82,6 +90,11 @@ class KeyboardHID {
   std::shared_ptr<HidManager> hidManager_;
   RelaxedAtomic<bool> disabled_{false};
   std::map<HidUsage, ButtonReceiver> codesToReceivers_;
+  // Values reach the main queue in tasks that are used again, so that typing allocates nothing
+  // once there are as many as values are ever in flight at once.
+  std::mutex valueTasksMutex_;
+  std::vector<std::unique_ptr<ValueTask>> valueTasks_;
+  std::vector<ValueTask*> freeValueTasks_;
   Date lastListenerStart_;
   Date lastShiftDown_;
   Date leftShiftDown_;

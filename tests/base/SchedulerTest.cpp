@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/QueueBarrier.h"
 #include "base/Runtime.h"
 
 namespace quintrel {
@@ -51,6 +53,60 @@ TEST(ManualScheduler, WorkScheduledByWorkRunsWhenItsTimeComes) {
   runtime.advance(10s);
   EXPECT_EQ(ticks, 5);
   EXPECT_TRUE(main.isCurrent());
+}
+
+// A reused item runs once per posting, in order with the work queued around it.
+TEST(Scheduler, APostedItemRunsInTurnEachTimeItIsPosted) {
+  auto check = [](Scheduler& queue, const std::function<void()>& drain) {
+    std::vector<std::string> log;
+    std::mutex mutex;
+    auto note = [&](std::string what) {
+      std::lock_guard lock(mutex);
+      log.push_back(std::move(what));
+    };
+    auto item = std::make_shared<WorkItem>([&] { note("item"); });
+    queue.async([&] { note("a"); });
+    queue.post(item);
+    queue.async([&] { note("b"); });
+    drain();
+    queue.post(item);
+    queue.async([&] { note("c"); });
+    drain();
+    std::lock_guard lock(mutex);
+    return log;
+  };
+  const std::vector<std::string> expected{"a", "item", "b", "item", "c"};
+
+  ManualRuntime manual;
+  EXPECT_EQ(check(manual.mainQueue(), [&] { manual.runUntilIdle(); }), expected);
+  auto manualSerial = manual.makeSerialQueue("serial");
+  EXPECT_EQ(check(*manualSerial, [&] { manual.runUntilIdle(); }), expected);
+
+  ThreadQueue serial("serial", 1);
+  EXPECT_EQ(check(serial, [&] { serial.sync([] {}); }), expected);
+}
+
+// A barrier passes once the queue ran what was queued before it; after a wait that timed out,
+// the next wait still waits for the work queued since, not only for the stale task.
+TEST(QueueBarrier, PassesOnceEarlierWorkRanEvenAfterAWaitTimedOut) {
+  ThreadQueue queue("queue", 1);
+  QueueBarrier barrier(queue);
+  std::atomic<int> ran{0};
+  queue.async([&] { ++ran; });
+  EXPECT_TRUE(barrier.pass(5s));
+  EXPECT_EQ(ran.load(), 1);
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  queue.async([released] { released.wait(); });
+  EXPECT_FALSE(barrier.pass(50ms));  // the queue is held up
+  queue.async([&] {
+    std::this_thread::sleep_for(20ms);
+    ++ran;
+  });
+  release.set_value();
+  EXPECT_TRUE(barrier.pass(5s));
+  EXPECT_EQ(ran.load(), 2);
 }
 
 TEST(ManualClock, DatesCountFromTheReferenceDate) {

@@ -4,10 +4,12 @@
 // and /dev/uinput exists; elsewhere they are skipped.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -37,6 +39,32 @@ std::string describe(const std::vector<input_event>& events) {
   return text;
 }
 
+// The input nodes and uinput made inaccessible to everyone but root for as long as it lives;
+// their modes are put back after.
+class LockedInputNodes {
+ public:
+  LockedInputNodes() {
+    std::vector<std::string> nodes{"/dev/uinput"};
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/input")) {
+      if (entry.path().filename().string().rfind("event", 0) == 0) nodes.push_back(entry.path());
+    }
+    for (const auto& node : nodes) {
+      struct stat info {};
+      if (::stat(node.c_str(), &info) == 0) modes_.emplace_back(node, info.st_mode & 07777);
+    }
+    setAll(0600);
+  }
+  ~LockedInputNodes() {
+    for (const auto& [node, mode] : modes_) ::chmod(node.c_str(), mode);
+  }
+  void setAll(mode_t mode) {
+    for (const auto& entry : modes_) ::chmod(entry.first.c_str(), mode);
+  }
+
+ private:
+  std::vector<std::pair<std::string, mode_t>> modes_;
+};
+
 std::vector<int> sorted(std::vector<int> codes) {
   std::sort(codes.begin(), codes.end());
   return codes;
@@ -56,6 +84,9 @@ class InputDaemonVm : public ::testing::Test {
                                           const std::string& settings) {
     daemon = std::make_unique<DaemonProcess>(daemonPath_, settings);
     EXPECT_TRUE(daemon->waitForLog("Running with", kTimeoutMs)) << daemon->log();
+    // Where udevd runs, plugging is followed through its announcements.
+    const bool udevd = std::getenv("QUINTREL_VM_UDEVD") != nullptr;
+    EXPECT_EQ(daemon->log().find("No udev daemon") == std::string::npos, udevd) << daemon->log();
     const auto node = nodeNamed(kVirtualKeyboard, kTimeoutMs);
     EXPECT_TRUE(node) << "no virtual keyboard";
     return node ? std::make_unique<NodeReader>(*node) : nullptr;
@@ -95,6 +126,30 @@ TEST_F(InputDaemonVm, CapsLockAsHyperOnAKeyboardPluggedInWhileRunning) {
   ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, allUp)) << daemon->log();
   EXPECT_TRUE(keysDown(events).empty()) << describe(events);
   EXPECT_TRUE(desktop.keysWithin(100).empty()) << "a grabbed keyboard reached the desktop";
+}
+
+// Without access to the input nodes the daemon says what is missing and waits; granting it is
+// enough, with no restart.
+TEST_F(InputDaemonVm, WithoutDeviceAccessItWaitsAndStartsOnceAccessIsGranted) {
+  SourceKeyboard keyboard("Test Keyboard Access");
+  ASSERT_TRUE(keyboard.ok());
+  LockedInputNodes locked;
+  constexpr uid_t kNobody = 65534;
+  DaemonProcess daemon(daemonPath_, kCapsAsHyper, kNobody);
+  ASSERT_TRUE(daemon.waitForLog("Waiting for access", kTimeoutMs)) << daemon.log();
+  EXPECT_NE(daemon.log().find("No read and write access to"), std::string::npos) << daemon.log();
+  EXPECT_NE(daemon.log().find(keyboard.node()), std::string::npos) << daemon.log();
+  EXPECT_NE(daemon.log().find("No write access to /dev/uinput"), std::string::npos)
+      << daemon.log();
+  EXPECT_FALSE(grabbedByOther(keyboard.node()));
+
+  locked.setAll(0666);
+  ASSERT_TRUE(daemon.waitForLog("Input devices may be used now", kTimeoutMs)) << daemon.log();
+  ASSERT_TRUE(daemon.waitForLog("Keyboard " + keyboard.node() + " taken", kTimeoutMs))
+      << daemon.log();
+  EXPECT_TRUE(grabbedByOther(keyboard.node()));
+  daemon.signal(SIGTERM);
+  EXPECT_EQ(daemon.waitForExit(kTimeoutMs), 0) << daemon.log();
 }
 
 // A held key repeats as its keyboard repeats it, once per repeat: the virtual keyboard adds

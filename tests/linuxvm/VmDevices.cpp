@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/uinput.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -190,11 +191,13 @@ std::optional<std::string> nodeNamed(const std::string& name, int timeoutMs) {
   return std::nullopt;
 }
 
-DaemonProcess::DaemonProcess(const std::string& program, const std::string& settingsJson) {
+DaemonProcess::DaemonProcess(const std::string& program, const std::string& settingsJson,
+                             std::optional<uid_t> runAs) {
   char path[] = "/tmp/settings-XXXXXX";
   const int file = ::mkstemp(path);
   if (file < 0) return;
   [[maybe_unused]] const auto written = ::write(file, settingsJson.data(), settingsJson.size());
+  if (runAs) ::fchown(file, *runAs, *runAs);
   ::close(file);
   settingsPath_ = path;
   int pipeFds[2];
@@ -202,6 +205,9 @@ DaemonProcess::DaemonProcess(const std::string& program, const std::string& sett
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(pipeFds[1], STDERR_FILENO);
+    if (runAs && (::setgroups(0, nullptr) != 0 || ::setgid(*runAs) != 0 || ::setuid(*runAs) != 0)) {
+      std::_Exit(126);
+    }
     ::execl(program.c_str(), program.c_str(), "--settings", settingsPath_.c_str(), "--verbose",
             static_cast<char*>(nullptr));
     std::_Exit(127);

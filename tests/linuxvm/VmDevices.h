@@ -72,10 +72,12 @@ bool grabbedByOther(const std::string& node);
 // The event node of the input device with this name, once it exists (waits up to timeoutMs).
 std::optional<std::string> nodeNamed(const std::string& name, int timeoutMs);
 
-// The daemon as a child process; its log lines are read from a pipe.
+// The daemon as a child process; its log lines are read from a pipe. With `runAs`, it runs as
+// that user and group id instead of root.
 class DaemonProcess {
  public:
-  DaemonProcess(const std::string& program, const std::string& settingsJson);
+  DaemonProcess(const std::string& program, const std::string& settingsJson,
+                std::optional<uid_t> runAs = std::nullopt);
   ~DaemonProcess();
   bool started() const { return pid_ > 0; }
   // Reads log lines until one contains `text`; false after `timeoutMs`.

@@ -6,9 +6,11 @@
 #include "backends/x11/X11PointerEvents.h"
 #include "backends/x11/X11Screens.h"
 #include "support/XvfbServer.h"
+#include "touch/CursorFreeze.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers use as names.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace quintrel {
 namespace {
@@ -38,6 +40,24 @@ struct X11PointerTest : ::testing::Test {
     pointer->dispatchEvents();
     runtime.runUntilIdle();
     return true;
+  }
+
+  // Hands on what the pointer's connection has until it stays quiet for a moment.
+  void settle() {
+    XSync(display, False);
+    pollfd fd{pointer->connectionNumber(), POLLIN, 0};
+    while (poll(&fd, 1, 200) == 1) {
+      pointer->dispatchEvents();
+      runtime.runUntilIdle();
+    }
+  }
+
+  ScreenPoint pointerPosition() {
+    Window root = None, child = None;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &buttons);
+    return ScreenPoint{static_cast<double>(x), static_cast<double>(y)};
   }
 
   quintrel::testing::XvfbServer server{"1024x768x24"};
@@ -90,6 +110,23 @@ TEST_F(X11PointerTest, WarpingMovesThePointerInWindowServerPoints) {
   ASSERT_TRUE(XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &buttons));
   EXPECT_EQ(x, 321);
   EXPECT_EQ(y, 123);
+}
+
+// While a stroke is drawn the touchpad's motion still reaches the X server (touchpads are never
+// grabbed); the freeze puts the pointer back after each move, and lets it go afterwards.
+TEST_F(X11PointerTest, AFrozenPointerIsPutBackAfterEveryMoveUntilUnfrozen) {
+  pointer->warpPointer(ScreenPoint{400, 300});
+  CursorFreeze freeze(*pointer);
+  freeze.freeze(ScreenPoint{400, 300});
+  for (int step = 0; step < 8; ++step) {
+    XTestFakeRelativeMotionEvent(display, 12, 7, CurrentTime);
+    settle();
+    EXPECT_EQ(pointerPosition(), (ScreenPoint{400, 300})) << "after step " << step;
+  }
+  freeze.unfreeze();
+  XTestFakeRelativeMotionEvent(display, 12, 7, CurrentTime);
+  settle();
+  EXPECT_EQ(pointerPosition(), (ScreenPoint{412, 307}));
 }
 
 }  // namespace

@@ -17,6 +17,15 @@ namespace quintrel {
 // A touchpad (or an Apple mouse's touch surface) read through evdev, as a multitouch device:
 // its contact frames go to the registered callbacks on the thread that calls read(). The node
 // is read and never grabbed, so the pointer keeps working beside it.
+//
+// Not even while a stroke is drawn: the cursor freeze puts the pointer back after each move
+// instead (CursorFreeze on the display's pointer). Grabbing for the stroke was measured against
+// a real kernel and leaves the desktop's driver out of step: when the grab ends, the kernel does
+// not tell the other readers what they missed, so the desktop never sees the finger lift. It
+// believes that finger rests where the stroke began, and the next touch arrives in the same slot
+// with a new tracking id and no lift between: one touch jumping across the pad. Putting the
+// pointer back leaves every reader in step; the pointer is off its place for one round trip to
+// the display server per move.
 class EvdevTouchpad : public MultitouchDevice {
  public:
   enum class ReadResult { ok, wouldBlock, gone };

@@ -3,7 +3,6 @@
 #include <linux/input-event-codes.h>
 
 #include <chrono>
-#include <condition_variable>
 
 #include "logging/Logging.h"
 
@@ -105,20 +104,7 @@ void LinuxInputDevices::touchpadChanged(const EvdevTouchpad& touchpad, bool adde
 // for long, does not hold typing up.
 void LinuxInputDevices::settle() {
   if (!mainQueueServed_.load() || mainQueue_.isCurrent()) return;
-  struct Barrier {
-    std::mutex mutex;
-    std::condition_variable reached;
-    bool done = false;
-  };
-  auto barrier = std::make_shared<Barrier>();
-  mainQueue_.async([barrier] {
-    std::lock_guard lock(barrier->mutex);
-    barrier->done = true;
-    barrier->reached.notify_all();
-  });
-  std::unique_lock lock(barrier->mutex);
-  barrier->reached.wait_for(lock, std::chrono::milliseconds(kSettleTimeoutMs),
-                            [&] { return barrier->done; });
+  mainQueueReached_.pass(std::chrono::milliseconds(kSettleTimeoutMs));
 }
 
 }  // namespace quintrel

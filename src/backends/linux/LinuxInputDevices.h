@@ -13,6 +13,7 @@
 #include "backends/linux/InputDeviceLoop.h"
 #include "backends/linux/InputDeviceMonitor.h"
 #include "backends/linux/LinuxKeyboardMachine.h"
+#include "base/QueueBarrier.h"
 #include "base/Scheduler.h"
 
 namespace quintrel {
@@ -69,6 +70,7 @@ class LinuxInputDevices {
 
   DeviceIo& io_;
   Scheduler& mainQueue_;
+  QueueBarrier mainQueueReached_{mainQueue_};
   Logging& logging_;
   LinuxKeyboardMachine machine_;
   EvdevMultitouchFramework touchpads_;
