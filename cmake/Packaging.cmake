@@ -31,6 +31,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "dbus")
+# Seek reads text with Tesseract: the library comes from the shared-library scan, its English
+# data does not.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "dbus, tesseract-ocr-eng")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
