@@ -78,23 +78,42 @@ TEST_F(LinuxKeyboardMachineTest, HyperOnJTypesControlAltShiftSuperAroundJ) {
   EXPECT_EQ(world.io.keycodeOf(kFirst, 0x70039), KEY_CAPSLOCK);
 }
 
-// A keyboard whose keymap cannot be changed gets the same mapping in the program's own path.
+// A keyboard whose keymap cannot be changed, or which has none (one made through uinput), gets
+// the same mapping in the program's own path.
 TEST_F(LinuxKeyboardMachineTest, KeymapRefusedIsAppliedInOwnPath) {
-  set("keyRemap", "on");
-  world.plug(kFirst, keyboard());
-  world.io.setKeymapFixed(kFirst, true);
-  world.start();
-  const auto mark = world.output().size();
-  world.key(kFirst, KEY_CAPSLOCK, true);
-  world.key(kFirst, KEY_CAPSLOCK, false);
-  EXPECT_EQ(world.io.keycodeOf(kFirst, 0x70039), KEY_CAPSLOCK);
-  // Tapped alone it is let go behind a key that types nothing, so the desktop does not open
-  // its overview for a lone Super; the Super key itself still is one.
-  EXPECT_THAT(outputSince(mark), ElementsAre("KEY_LEFTMETA 1", "KEY_UNKNOWN 1", "KEY_UNKNOWN 0",
-                                             "KEY_LEFTMETA 0"));
-  const auto superMark = world.output().size();
-  tap(kFirst, KEY_LEFTMETA);
-  EXPECT_THAT(outputSince(superMark), ElementsAre("KEY_LEFTMETA 1", "KEY_LEFTMETA 0"));
+  for (const bool keymapless : {false, true}) {
+    SCOPED_TRACE(keymapless ? "no keymap" : "fixed keymap");
+    LinuxReplayWorld replay;
+    replay.defaults.find("keyRemap")->setFromText("on");
+    replay.plug(kFirst, keyboard());
+    if (keymapless) {
+      replay.io.removeKeymap(kFirst);
+    } else {
+      replay.io.setKeymapFixed(kFirst, true);
+    }
+    replay.start();
+    const auto output = [&](std::size_t from) {
+      std::vector<std::string> lines;
+      for (std::size_t i = from; i < replay.output().size(); ++i) {
+        lines.push_back(replay.output()[i].substr(replay.output()[i].find("out ") + 4));
+      }
+      return lines;
+    };
+    const auto mark = replay.output().size();
+    replay.key(kFirst, KEY_CAPSLOCK, true);
+    replay.key(kFirst, KEY_CAPSLOCK, false);
+    // Tapped alone it is let go behind a key that types nothing, so the desktop does not open
+    // its overview for a lone Super; the Super key itself still is one.
+    EXPECT_THAT(output(mark), ElementsAre("KEY_LEFTMETA 1", "KEY_UNKNOWN 1", "KEY_UNKNOWN 0",
+                                          "KEY_LEFTMETA 0"));
+    if (!keymapless) {
+      EXPECT_EQ(replay.io.keycodeOf(kFirst, 0x70039), KEY_CAPSLOCK);  // as found
+    }
+    const auto superMark = replay.output().size();
+    replay.key(kFirst, KEY_LEFTMETA, true);
+    replay.key(kFirst, KEY_LEFTMETA, false);
+    EXPECT_THAT(output(superMark), ElementsAre("KEY_LEFTMETA 1", "KEY_LEFTMETA 0"));
+  }
 }
 
 // Caps-plus turns Space into Return without flags even under a held Shift: Shift lets go for

@@ -111,15 +111,23 @@ TEST_F(InputDaemonVm, CapsLockAsHyperOnAKeyboardPluggedInWhileRunning) {
 
   keyboard.key(KEY_CAPSLOCK, true);
   // Typing never waits more than 200 ms for the daemon's main queue; under emulation on a busy
-  // machine the queue can be later than that, and J would go on before Hyper is on. Nothing
-  // shows Hyper engaged before a key comes, so give the queue its time.
-  ::usleep(500000);
+  // machine the queue can be later than that, and J would go on before Hyper is on. The
+  // listener's line for Caps Lock (HID usage 57) going down says the main queue took it in.
+  ASSERT_TRUE(daemon->waitForLog("57: 1", kTimeoutMs)) << daemon->log();
   keyboard.key(KEY_J, true);
   std::vector<input_event> events;
   ASSERT_TRUE(output->readKeysUntil(events, kTimeoutMs, reached(KEY_J, 1))) << daemon->log();
-  // Applications see Ctrl+Alt+Shift+Super+J.
-  EXPECT_EQ(sorted(keysDown(events)),
-            sorted({KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTSHIFT, KEY_LEFTMETA, KEY_J}));
+  // Applications see Ctrl+Alt+Shift+Super+J (the modifiers go up again behind J's down, which
+  // may come in the same read), and no Caps Lock: the new keyboard is mapped from its first key.
+  const auto jDown = std::find_if(events.begin(), events.end(),
+                                  [](const input_event& e) { return e.code == KEY_J && e.value == 1; });
+  ASSERT_NE(jDown, events.end());
+  EXPECT_EQ(sorted(keysDown({events.begin(), jDown + 1})),
+            sorted({KEY_LEFTCTRL, KEY_LEFTALT, KEY_LEFTSHIFT, KEY_LEFTMETA, KEY_J}))
+      << describe(events) << daemon->log();
+  EXPECT_TRUE(std::none_of(events.begin(), events.end(),
+                           [](const input_event& e) { return e.code == KEY_CAPSLOCK; }))
+      << describe(events) << daemon->log();
 
   keyboard.key(KEY_J, false);
   keyboard.key(KEY_CAPSLOCK, false);

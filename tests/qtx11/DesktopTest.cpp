@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +67,22 @@ TEST(X11Desktop, TrayMenuOpensPreferencesAndQuitEndsTheProgram) {
   watchdog.start(kWait);
   quitInTime = QApplication::exec() == 0;
   EXPECT_TRUE(quitInTime);
+  agent.terminate();
+}
+
+// The seek shortcut recorded in the preferences is a key grab on the X server: pressed while
+// another program has the keyboard, it opens the entry bar.
+TEST(X11Desktop, TheRecordedSeekShortcutOpensTheEntryBarFromAnywhere) {
+  testing::qtApplication();
+  QCoreApplication::setOrganizationName(QStringLiteral("Quintrel"));
+  QCoreApplication::setApplicationName(QStringLiteral("Quintrel"));
+  QSettings().setValue(QStringLiteral("shortcuts/toggleSeek"), QStringLiteral("Ctrl+Alt+G"));
+  DesktopAgent agent;
+  agent.launch();
+  ASSERT_FALSE(agent.entryBar().panel().isVisible());
+  ASSERT_TRUE(run("xdotool key ctrl+alt+g"));
+  EXPECT_TRUE(eventually([&] { return agent.entryBar().panel().isVisible(); }));
+  QSettings().remove(QStringLiteral("shortcuts/toggleSeek"));
   agent.terminate();
 }
 

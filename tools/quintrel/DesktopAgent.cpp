@@ -11,6 +11,7 @@
 #include "backends/qt/QtRuntime.h"
 #include "base/XdgPaths.h"
 #include "preferences/PreferencesWindowController.h"
+#include "seek/VisionManager.h"
 #include "settings/JsonSettingsStore.h"
 
 namespace quintrel {
@@ -61,7 +62,7 @@ DesktopAgent::DesktopAgent(InputDevices devices)
       distributedNotifications_,
       loginItems_,
       updates_,
-      shortcuts_,
+      x11_ ? static_cast<GlobalShortcuts&>(x11_->shortcuts()) : shortcuts_,
       preferenceWindows_,
       logView_,
       viewerWindows_,
@@ -84,6 +85,12 @@ DesktopAgent::DesktopAgent(InputDevices devices)
   });
   deviceAccessGuide_ = std::make_unique<DeviceAccessGuide>(guideWindows_, application_);
   preferenceWindows_.setControllerLookup([this] { return app_->prefsWindowController(); });
+  if (x11_) {
+    preferenceWindows_.setShortcutRecorded(
+        [this](const std::string& name, const std::string& keys) { grabShortcut(name, keys); });
+    grabShortcut(VisionManager::kToggleShortcut,
+                 QtShortcutSlot::recordedKeys(VisionManager::kToggleShortcut));
+  }
   if (auto* document = dynamic_cast<JsonSettingsStore*>(&context_->settingsStore())) {
     settingsSync_ = std::make_unique<SettingsFileSync>(settingsWatcher_, document->path(),
                                                        *document, context_->defaults(),
@@ -104,6 +111,25 @@ void DesktopAgent::openSeekPorts() {
   if (const auto problem = tesseract_->warmUp(1)) {
     context_->logging().warning("Seek recognises no text: " + *problem);
     tesseract_.reset();
+  }
+}
+
+// Gives a global shortcut the keys recorded for it; a recording the X server cannot grab is
+// logged and leaves the shortcut without keys.
+void DesktopAgent::grabShortcut(const std::string& name, const std::string& keys) {
+  std::string error;
+  std::optional<X11KeyCombination> combination;
+  if (!keys.empty()) {
+    combination = X11KeyCombination::parse(keys, error);
+    if (!combination) {
+      context_->logging().warning("Shortcut " + name + ": " + error);
+      return;
+    }
+  }
+  if (!x11_->shortcuts().setKeys(name, combination, error)) {
+    context_->logging().warning("Shortcut " + name + ": " + error);
+  } else if (combination) {
+    context_->logging().info("Shortcut " + name + ": " + keys);
   }
 }
 

@@ -93,6 +93,7 @@ class DesktopAgent {
  private:
   // The X11 seek backends and the text recogniser, where the desktop offers them.
   void openSeekPorts();
+  void grabShortcut(const std::string& name, const std::string& keys);
   void inputAccessMissing(const InputDeviceAccess::Report& report);
   void startInputDevices();
 

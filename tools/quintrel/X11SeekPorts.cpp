@@ -24,6 +24,8 @@ std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, std::string& 
   if (!ports->poster_) return nullptr;
   ports->inputSource_ = X11KeyboardInputSource::open(display, runtime.mainQueue(), error);
   if (!ports->inputSource_) return nullptr;
+  ports->shortcuts_ = X11GlobalShortcuts::open(display, runtime.mainQueue(), error);
+  if (!ports->shortcuts_) return nullptr;
 
   ports->screenEvents_ =
       std::make_unique<QSocketNotifier>(screens.connectionNumber(), QSocketNotifier::Read);
@@ -39,6 +41,11 @@ std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, std::string& 
       std::make_unique<QSocketNotifier>(layouts.connectionNumber(), QSocketNotifier::Read);
   QObject::connect(ports->keyboardEvents_.get(), &QSocketNotifier::activated,
                    [&layouts] { layouts.dispatchEvents(); });
+  X11GlobalShortcuts& shortcuts = *ports->shortcuts_;
+  ports->shortcutEvents_ =
+      std::make_unique<QSocketNotifier>(shortcuts.connectionNumber(), QSocketNotifier::Read);
+  QObject::connect(ports->shortcutEvents_.get(), &QSocketNotifier::activated,
+                   [&shortcuts] { shortcuts.dispatchEvents(); });
   // Events that arrived while the connections were being set up are not announced again.
   screens.dispatchEvents();
   pointer.dispatchEvents();

@@ -6,6 +6,7 @@
 
 #include "backends/x11/X11DisplayCapture.h"
 #include "backends/x11/X11EventPoster.h"
+#include "backends/x11/X11GlobalShortcuts.h"
 #include "backends/x11/X11KeyboardInputSource.h"
 #include "backends/x11/X11PointerEvents.h"
 #include "backends/x11/X11Screens.h"
@@ -15,7 +16,7 @@
 namespace quintrel {
 
 // What seek needs of an X11 desktop: its screens, pictures of them, the window list, the
-// pointer and synthesized clicks; and the keyboard layout it has selected. Each backend keeps its own connection to the display; the
+// pointer and synthesized clicks, the global shortcut; and the keyboard layout it has selected. Each backend keeps its own connection to the display; the
 // events of those that listen are served by the Qt event loop.
 class X11SeekPorts {
  public:
@@ -29,6 +30,7 @@ class X11SeekPorts {
   PointerEvents& pointer() { return *pointer_; }
   EventPoster& poster() { return *poster_; }
   KeyboardInputSource& inputSource() { return *inputSource_; }
+  X11GlobalShortcuts& shortcuts() { return *shortcuts_; }
 
  private:
   X11SeekPorts() = default;
@@ -39,9 +41,11 @@ class X11SeekPorts {
   std::unique_ptr<X11PointerEvents> pointer_;
   std::unique_ptr<X11EventPoster> poster_;
   std::unique_ptr<X11KeyboardInputSource> inputSource_;
+  std::unique_ptr<X11GlobalShortcuts> shortcuts_;
   std::unique_ptr<QSocketNotifier> screenEvents_;
   std::unique_ptr<QSocketNotifier> pointerEvents_;
   std::unique_ptr<QSocketNotifier> keyboardEvents_;
+  std::unique_ptr<QSocketNotifier> shortcutEvents_;
 };
 
 }  // namespace quintrel

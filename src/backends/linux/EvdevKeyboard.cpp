@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/input.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -149,6 +150,11 @@ bool EvdevKeyboard::applyMapping(const std::vector<KeyMappingEntry>& mapping) {
                                  : LinuxKeyTable::linuxKey({HidPage::keyboard, entry.destinationUsage()});
     if (destination) wanted[*source] = *destination;
   }
+  // A device without a keymap (one made through uinput) reports key codes as they are: nothing
+  // can be mapped there, and saying it was would leave its keys unmapped.
+  const bool changes = std::any_of(wanted.begin(), wanted.end(),
+                                   [](const auto& entry) { return entry.first != entry.second; });
+  if (foundKeymap_.empty() && changes) return false;
   for (const auto& [source, destination] : wanted) {
     if (source == destination) continue;
     for (std::size_t i = 0; i < foundKeymap_.size(); ++i) {

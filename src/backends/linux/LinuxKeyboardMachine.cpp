@@ -107,6 +107,7 @@ bool LinuxKeyboardMachine::addKeyboard(const std::string& path, std::string& err
   auto keyboard = std::make_unique<Keyboard>();
   keyboard->device = std::move(device);
   Keyboard* raw = keyboard.get();
+  std::optional<std::vector<KeyMappingEntry>> mappingNow;
   keyboard->service = services_.addService([this, raw](const std::vector<KeyMappingEntry>& mapping) {
     std::lock_guard lock(mutex_);
     const bool known = std::any_of(keyboards_.begin(), keyboards_.end(),
@@ -118,7 +119,7 @@ bool LinuxKeyboardMachine::addKeyboard(const std::string& path, std::string& err
       raw->ownMapping = mapping;  // the device keeps its keymap: map in our own path
     }
     return true;
-  });
+  }, mappingNow);
   if (keyboards_.empty()) {
     if (auto led = raw->device->capsLockLed()) capsOn_ = *led;
   }
@@ -132,6 +133,7 @@ bool LinuxKeyboardMachine::addKeyboard(const std::string& path, std::string& err
             "running already?)";
     return false;
   }
+  if (mappingNow && !raw->device->applyMapping(*mappingNow)) raw->ownMapping = mappingNow;
   keyboards_.push_back(std::move(keyboard));
   hid_.addDevice(raw->device->device());
   return true;

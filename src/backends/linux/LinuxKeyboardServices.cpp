@@ -9,6 +9,7 @@ struct LinuxKeyboardServices::State {
   };
   mutable std::mutex mutex;
   std::map<ServiceId, Service> services;
+  std::optional<std::vector<KeyMappingEntry>> latest;
   ServiceId nextId = 1;
 };
 
@@ -45,6 +46,7 @@ class LinuxKeyboardServices::Client : public KeyboardServiceClient {
     auto it = state_->services.find(id);
     if (it == state_->services.end()) return false;
     it->second.mapping = mapping;
+    state_->latest = mapping;
     return true;
   }
 
@@ -59,10 +61,13 @@ std::unique_ptr<KeyboardServiceClient> LinuxKeyboardServices::createClient() {
   return std::make_unique<Client>(state_);
 }
 
-LinuxKeyboardServices::ServiceId LinuxKeyboardServices::addService(Apply apply) {
+LinuxKeyboardServices::ServiceId LinuxKeyboardServices::addService(
+    Apply apply, std::optional<std::vector<KeyMappingEntry>>& mappingNow) {
   std::lock_guard lock(state_->mutex);
   const ServiceId id = state_->nextId++;
   state_->services[id].apply = std::move(apply);
+  state_->services[id].mapping = state_->latest;
+  mappingNow = state_->latest;
   return id;
 }
 

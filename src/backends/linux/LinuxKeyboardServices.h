@@ -24,7 +24,11 @@ class LinuxKeyboardServices : public KeyboardServices {
 
   std::unique_ptr<KeyboardServiceClient> createClient() override;
 
-  ServiceId addService(Apply apply);
+  // A keyboard's service. One plugged in after a mapping was set is given the latest mapping
+  // at once, in `mappingNow`, for the keyboard to take before it is read: the program maps a
+  // new keyboard only once it has settled (a second later), and its keys would go out unmapped
+  // meanwhile (Caps Lock held as Hyper would switch Caps Lock).
+  ServiceId addService(Apply apply, std::optional<std::vector<KeyMappingEntry>>& mappingNow);
   void removeService(ServiceId id);
   std::optional<std::vector<KeyMappingEntry>> mapping(ServiceId id) const;
 

@@ -200,6 +200,14 @@ void RecordedDeviceIo::setKeymapFixed(const std::string& path, bool fixed) {
   if (Device* device = deviceAt(path)) device->keymapFixed = fixed;
 }
 
+void RecordedDeviceIo::removeKeymap(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  if (Device* device = deviceAt(path)) {
+    device->keymap.clear();
+    device->scancodeOfKey.clear();
+  }
+}
+
 bool RecordedDeviceIo::grabbed(const std::string& path) const {
   std::lock_guard lock(mutex_);
   const Device* device = deviceAt(path);

@@ -68,6 +68,9 @@ class RecordedDeviceIo : public DeviceIo {
   void setDenied(const std::string& path, bool denied);
   // EVIOCSKEYCODE_V2 fails with EINVAL, as on devices whose keymap is fixed.
   void setKeymapFixed(const std::string& path, bool fixed);
+  // Takes the device's keymap away, as a device made through uinput has none: EVIOCGKEYCODE_V2
+  // fails for every index and key codes are delivered as sent.
+  void removeKeymap(const std::string& path);
   bool grabbed(const std::string& path) const;
   int openCount(const std::string& path) const;
   std::uint32_t keycodeOf(const std::string& path, std::uint32_t scancode) const;

@@ -82,8 +82,11 @@ QLabel* note(const QString& text, QBoxLayout* into) {
 
 }  // namespace
 
-QtPreferencesWindow::QtPreferencesWindow(ControllerLookup controllers)
-    : controllers_(std::move(controllers)), window_(std::make_unique<QWidget>()) {
+QtPreferencesWindow::QtPreferencesWindow(ControllerLookup controllers,
+                                         QtShortcutSlot::Recorded shortcutRecorded)
+    : controllers_(std::move(controllers)),
+      shortcutRecorded_(std::move(shortcutRecorded)),
+      window_(std::make_unique<QWidget>()) {
   window_->setObjectName("preferencesWindow");
   window_->setWindowTitle(QStringLiteral("Quintrel Preferences"));
   auto* pages = new QStackedWidget;
@@ -222,7 +225,7 @@ QWidget* QtPreferencesWindow::buildSeekTab() {
   auto* shortcutRow = new QHBoxLayout(shortcutHolder);
   shortcutRow->setContentsMargins(0, 0, 0, 0);
   shortcutRow->addWidget(new QLabel("Shortcut:"));
-  shortcutStackView_ = &keep(std::make_unique<QtShortcutSlot>(shortcutHolder));
+  shortcutStackView_ = &keep(std::make_unique<QtShortcutSlot>(shortcutHolder, shortcutRecorded_));
   keys->addWidget(shortcutHolder);
 
   auto* search = column(group("Searching", layout));

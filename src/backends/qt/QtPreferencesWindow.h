@@ -34,7 +34,8 @@ class QtPreferencesWindow : public PreferencesWindow {
  public:
   using ControllerLookup = std::function<PreferencesWindowController*()>;
 
-  explicit QtPreferencesWindow(ControllerLookup controllers);
+  // `shortcutRecorded` hears each global shortcut the user records.
+  QtPreferencesWindow(ControllerLookup controllers, QtShortcutSlot::Recorded shortcutRecorded);
   ~QtPreferencesWindow() override;
 
   SideBarViews sideBarViews() override;
@@ -67,6 +68,7 @@ class QtPreferencesWindow : public PreferencesWindow {
   T& keep(std::unique_ptr<T> control);
 
   ControllerLookup controllers_;
+  QtShortcutSlot::Recorded shortcutRecorded_;
   std::unique_ptr<QWidget> window_;
   std::vector<std::unique_ptr<QtWidgetHolder>> controls_;
   std::unique_ptr<QtTabView> tabView_;

@@ -5,7 +5,8 @@
 namespace quintrel {
 
 std::unique_ptr<PreferencesWindow> QtPreferencesWindowFactory::makePreferencesWindow() {
-  auto window = std::make_unique<QtPreferencesWindow>([this] { return lookup_(); });
+  auto window =
+      std::make_unique<QtPreferencesWindow>([this] { return lookup_(); }, shortcutRecorded_);
   lastPreferences_ = window.get();
   return window;
 }

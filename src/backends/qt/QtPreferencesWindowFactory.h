@@ -14,6 +14,8 @@ class QtPreferencesWindowFactory : public PreferencesWindowFactory {
   void setControllerLookup(QtPreferencesWindow::ControllerLookup lookup) {
     lookup_ = std::move(lookup);
   }
+  // Who hears of a global shortcut recorded in a preferences window.
+  void setShortcutRecorded(QtShortcutSlot::Recorded recorded) { shortcutRecorded_ = std::move(recorded); }
   std::unique_ptr<PreferencesWindow> makePreferencesWindow() override;
   std::unique_ptr<AboutWindow> makeAboutWindow() override;
   // The windows made so far (null before), for tests and screenshots.
@@ -22,6 +24,7 @@ class QtPreferencesWindowFactory : public PreferencesWindowFactory {
 
  private:
   QtPreferencesWindow::ControllerLookup lookup_ = [] { return nullptr; };
+  QtShortcutSlot::Recorded shortcutRecorded_;
   QtPreferencesWindow* lastPreferences_ = nullptr;
   QtAboutWindow* lastAbout_ = nullptr;
 };
