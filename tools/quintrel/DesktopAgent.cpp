@@ -58,7 +58,7 @@ DesktopAgent::DesktopAgent(InputDevices devices)
       accessibility_,
       guideWindows_,
       statusBar_,
-      workspace_,
+      x11_ ? x11_->workspace() : static_cast<Workspace&>(workspace_),
       distributedNotifications_,
       loginItems_,
       updates_,

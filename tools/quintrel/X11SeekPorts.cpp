@@ -26,6 +26,8 @@ std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, std::string& 
   if (!ports->inputSource_) return nullptr;
   ports->shortcuts_ = X11GlobalShortcuts::open(display, runtime.mainQueue(), error);
   if (!ports->shortcuts_) return nullptr;
+  ports->workspace_ = X11Workspace::open(display, error);
+  if (!ports->workspace_) return nullptr;
 
   ports->screenEvents_ =
       std::make_unique<QSocketNotifier>(screens.connectionNumber(), QSocketNotifier::Read);
@@ -46,6 +48,11 @@ std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, std::string& 
       std::make_unique<QSocketNotifier>(shortcuts.connectionNumber(), QSocketNotifier::Read);
   QObject::connect(ports->shortcutEvents_.get(), &QSocketNotifier::activated,
                    [&shortcuts] { shortcuts.dispatchEvents(); });
+  X11Workspace& workspace = *ports->workspace_;
+  ports->workspaceEvents_ =
+      std::make_unique<QSocketNotifier>(workspace.connectionNumber(), QSocketNotifier::Read);
+  QObject::connect(ports->workspaceEvents_.get(), &QSocketNotifier::activated,
+                   [&workspace] { workspace.dispatchEvents(); });
   // Events that arrived while the connections were being set up are not announced again.
   screens.dispatchEvents();
   pointer.dispatchEvents();

@@ -11,12 +11,14 @@
 #include "backends/x11/X11PointerEvents.h"
 #include "backends/x11/X11Screens.h"
 #include "backends/x11/X11WindowServer.h"
+#include "backends/x11/X11Workspace.h"
 #include "base/Runtime.h"
 
 namespace quintrel {
 
 // What seek needs of an X11 desktop: its screens, pictures of them, the window list, the
-// pointer and synthesized clicks, the global shortcut; and the keyboard layout it has selected. Each backend keeps its own connection to the display; the
+// pointer and synthesized clicks, the global shortcut, the running applications; and the
+// keyboard layout it has selected. Each backend keeps its own connection to the display; the
 // events of those that listen are served by the Qt event loop.
 class X11SeekPorts {
  public:
@@ -31,6 +33,7 @@ class X11SeekPorts {
   EventPoster& poster() { return *poster_; }
   KeyboardInputSource& inputSource() { return *inputSource_; }
   X11GlobalShortcuts& shortcuts() { return *shortcuts_; }
+  Workspace& workspace() { return *workspace_; }
 
  private:
   X11SeekPorts() = default;
@@ -42,10 +45,12 @@ class X11SeekPorts {
   std::unique_ptr<X11EventPoster> poster_;
   std::unique_ptr<X11KeyboardInputSource> inputSource_;
   std::unique_ptr<X11GlobalShortcuts> shortcuts_;
+  std::unique_ptr<X11Workspace> workspace_;
   std::unique_ptr<QSocketNotifier> screenEvents_;
   std::unique_ptr<QSocketNotifier> pointerEvents_;
   std::unique_ptr<QSocketNotifier> keyboardEvents_;
   std::unique_ptr<QSocketNotifier> shortcutEvents_;
+  std::unique_ptr<QSocketNotifier> workspaceEvents_;
 };
 
 }  // namespace quintrel
