@@ -29,30 +29,13 @@ std::unique_ptr<X11SeekPorts> X11SeekPorts::open(Runtime& runtime, std::string& 
   ports->workspace_ = X11Workspace::open(display, error);
   if (!ports->workspace_) return nullptr;
 
-  ports->screenEvents_ =
-      std::make_unique<QSocketNotifier>(screens.connectionNumber(), QSocketNotifier::Read);
-  QObject::connect(ports->screenEvents_.get(), &QSocketNotifier::activated,
-                   [&screens] { screens.dispatchEvents(); });
   X11PointerEvents& pointer = *ports->pointer_;
-  ports->pointerEvents_ =
-      std::make_unique<QSocketNotifier>(pointer.connectionNumber(), QSocketNotifier::Read);
-  QObject::connect(ports->pointerEvents_.get(), &QSocketNotifier::activated,
-                   [&pointer] { pointer.dispatchEvents(); });
   X11KeyboardInputSource& layouts = *ports->inputSource_;
-  ports->keyboardEvents_ =
-      std::make_unique<QSocketNotifier>(layouts.connectionNumber(), QSocketNotifier::Read);
-  QObject::connect(ports->keyboardEvents_.get(), &QSocketNotifier::activated,
-                   [&layouts] { layouts.dispatchEvents(); });
-  X11GlobalShortcuts& shortcuts = *ports->shortcuts_;
-  ports->shortcutEvents_ =
-      std::make_unique<QSocketNotifier>(shortcuts.connectionNumber(), QSocketNotifier::Read);
-  QObject::connect(ports->shortcutEvents_.get(), &QSocketNotifier::activated,
-                   [&shortcuts] { shortcuts.dispatchEvents(); });
-  X11Workspace& workspace = *ports->workspace_;
-  ports->workspaceEvents_ =
-      std::make_unique<QSocketNotifier>(workspace.connectionNumber(), QSocketNotifier::Read);
-  QObject::connect(ports->workspaceEvents_.get(), &QSocketNotifier::activated,
-                   [&workspace] { workspace.dispatchEvents(); });
+  ports->serve(screens);
+  ports->serve(pointer);
+  ports->serve(layouts);
+  ports->serve(*ports->shortcuts_);
+  ports->serve(*ports->workspace_);
   // Events that arrived while the connections were being set up are not announced again.
   screens.dispatchEvents();
   pointer.dispatchEvents();

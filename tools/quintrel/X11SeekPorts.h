@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/x11/X11DisplayCapture.h"
 #include "backends/x11/X11EventPoster.h"
@@ -37,6 +38,13 @@ class X11SeekPorts {
 
  private:
   X11SeekPorts() = default;
+  // Has the Qt event loop hand the backend's events on whenever its connection has some.
+  template <typename Backend>
+  void serve(Backend& backend) {
+    auto notifier = std::make_unique<QSocketNotifier>(backend.connectionNumber(), QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [&backend] { backend.dispatchEvents(); });
+    notifiers_.push_back(std::move(notifier));
+  }
 
   std::unique_ptr<X11Screens> screens_;
   std::unique_ptr<X11DisplayCapture> capture_;
@@ -46,11 +54,7 @@ class X11SeekPorts {
   std::unique_ptr<X11KeyboardInputSource> inputSource_;
   std::unique_ptr<X11GlobalShortcuts> shortcuts_;
   std::unique_ptr<X11Workspace> workspace_;
-  std::unique_ptr<QSocketNotifier> screenEvents_;
-  std::unique_ptr<QSocketNotifier> pointerEvents_;
-  std::unique_ptr<QSocketNotifier> keyboardEvents_;
-  std::unique_ptr<QSocketNotifier> shortcutEvents_;
-  std::unique_ptr<QSocketNotifier> workspaceEvents_;
+  std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
 };
 
 }  // namespace quintrel

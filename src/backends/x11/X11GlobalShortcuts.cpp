@@ -105,7 +105,10 @@ std::unique_ptr<X11GlobalShortcuts> X11GlobalShortcuts::open(const std::string& 
 }
 
 X11GlobalShortcuts::X11GlobalShortcuts(Display* display, Scheduler& mainQueue)
-    : display_(display), mainQueue_(mainQueue) {}
+    : display_(display), mainQueue_(mainQueue) {
+  const unsigned int numLock = numLockMask(display);
+  lockCombinations_ = {0u, static_cast<unsigned int>(LockMask), numLock, LockMask | numLock};
+}
 
 X11GlobalShortcuts::~X11GlobalShortcuts() {
   if (enabled_) {
@@ -154,11 +157,10 @@ bool X11GlobalShortcuts::grab(const X11KeyCombination& keys) {
   const KeyCode code = XKeysymToKeycode(display_, keys.keysym);
   if (code == 0) return false;
   const Window root = DefaultRootWindow(display_);
-  const unsigned int numLock = numLockMask(display_);
   XSync(display_, False);
   refused = false;
   auto* previous = XSetErrorHandler(noteRefusal);
-  for (unsigned int locks : {0u, static_cast<unsigned int>(LockMask), numLock, LockMask | numLock}) {
+  for (unsigned int locks : lockCombinations_) {
     XGrabKey(display_, code, keys.modifiers | locks, root, False, GrabModeAsync, GrabModeAsync);
   }
   XSync(display_, False);
@@ -170,8 +172,7 @@ bool X11GlobalShortcuts::grab(const X11KeyCombination& keys) {
 void X11GlobalShortcuts::ungrab(const X11KeyCombination& keys) {
   const KeyCode code = XKeysymToKeycode(display_, keys.keysym);
   if (code == 0) return;
-  const unsigned int numLock = numLockMask(display_);
-  for (unsigned int locks : {0u, static_cast<unsigned int>(LockMask), numLock, LockMask | numLock}) {
+  for (unsigned int locks : lockCombinations_) {
     XUngrabKey(display_, code, keys.modifiers | locks, DefaultRootWindow(display_));
   }
   XFlush(display_);

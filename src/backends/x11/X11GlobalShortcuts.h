@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -56,6 +57,8 @@ class X11GlobalShortcuts : public GlobalShortcuts {
 
   Display* display_;
   Scheduler& mainQueue_;
+  // No lock, Caps Lock, Num Lock, both: each combination is grabbed.
+  std::array<unsigned int, 4> lockCombinations_{};
   bool enabled_ = true;
   std::map<std::string, X11KeyCombination> keys_;
   std::map<std::string, std::function<void()>> handlers_;
