@@ -53,7 +53,9 @@ void RunLoop::run() {
     if (entries_.empty()) {
       wake_.wait(lock);
     } else {
-      wake_.wait_until(lock, entries_.top().due);
+      // A copy: the wait reads it again after other threads may have grown the queue.
+      const TimePoint due = entries_.top().due;
+      wake_.wait_until(lock, due);
     }
   }
   currentLoop = outer;
