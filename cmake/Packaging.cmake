@@ -34,5 +34,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Seek reads text with Tesseract: the library comes from the shared-library scan, its English
 # data does not.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "dbus, tesseract-ocr-eng")
+# Seek reads other applications' accessibility trees where the desktop runs AT-SPI.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -55,7 +55,7 @@ DesktopAgent::DesktopAgent(InputDevices devices)
       keyboards.capsLock(),
       keyboards.keyboardServices(),
       x11_ ? x11_->inputSource() : static_cast<KeyboardInputSource&>(layoutDefaults_),
-      accessibility_,
+      atspi_ ? static_cast<Accessibility&>(*atspi_) : accessibility_,
       guideWindows_,
       statusBar_,
       x11_ ? x11_->workspace() : static_cast<Workspace&>(workspace_),
@@ -111,6 +111,11 @@ void DesktopAgent::openSeekPorts() {
   if (const auto problem = tesseract_->warmUp(1)) {
     context_->logging().warning("Seek recognises no text: " + *problem);
     tesseract_.reset();
+  }
+  if (auto bus = AtspiBus::connect({}, error)) {
+    atspi_ = std::make_unique<AtspiAccessibility>(std::move(bus));
+  } else {
+    context_->logging().warning("Seek reads no accessibility text: " + error);
   }
 }
 

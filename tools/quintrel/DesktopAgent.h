@@ -24,6 +24,7 @@
 #include "backends/qt/QtStatusBar.h"
 #include "backends/qt/QtViewerWindow.h"
 #include "backends/qt/XdgLoginItems.h"
+#include "backends/linux/AtspiAccessibility.h"
 #include "backends/linux/TesseractTextRecognizer.h"
 #include "backends/sim/SimAccessibility.h"
 #include "backends/sim/SimDisplayCapture.h"
@@ -113,6 +114,7 @@ class DesktopAgent {
   // The system's configured layout, where X does not tell the selected one.
   InotifyFileWatcher layoutWatcher_;
   KeyboardDefaultsInputSource layoutDefaults_;
+  // Other applications' elements, where the session has no accessibility bus.
   SimAccessibility accessibility_;
   QtAccessibilityGuideWindowFactory guideWindows_;
   QtStatusBar statusBar_;
@@ -138,6 +140,7 @@ class DesktopAgent {
   FolderCloudKeyValueStore cloudStore_;
   std::unique_ptr<X11SeekPorts> x11_;
   std::unique_ptr<TesseractTextRecognizer> tesseract_;
+  std::unique_ptr<AtspiAccessibility> atspi_;
   std::unique_ptr<AppDelegate> app_;
   std::unique_ptr<DeviceAccessGuide> deviceAccessGuide_;
   // Changes that quintrel-defaults or another process make to the settings document.
