@@ -1,6 +1,7 @@
 #include "backends/linux/AtspiBus.h"
 
 #include <dbus/dbus.h>
+#include <unistd.h>
 
 namespace quintrel {
 
@@ -185,6 +186,10 @@ AtspiBus::Message AtspiBus::call(const AtspiObject& target, const char* interfac
   // Names and paths come from other programs' answers: a malformed one is refused here
   // rather than handed to the library, which treats it as a programming error.
   if (!isValidTarget(target) || isHung(target.bus)) return nullptr;
+  // This program's own windows answer on its main thread, which may be the one waiting here.
+  if (target.bus != DBUS_SERVICE_DBUS && processId(target.bus) == static_cast<std::int32_t>(::getpid())) {
+    return nullptr;
+  }
   Message request(dbus_message_new_method_call(target.bus.c_str(), target.path.c_str(), interface, method));
   if (!request) return nullptr;
   if (append) {

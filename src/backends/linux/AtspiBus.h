@@ -31,6 +31,8 @@ struct AtspiObject {
 //
 // An application that lets a call time out is taken for hung: calls to it fail at once for a
 // while, so one frozen program cannot hold a walk of its tree for a time-out per element.
+// Calls to this program's own elements fail at once too: a toolkit answers them on the main
+// thread, which may be the caller.
 class AtspiBus {
  public:
   struct Timing {
