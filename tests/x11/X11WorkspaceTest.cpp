@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "backends/x11/X11Workspace.h"
@@ -88,6 +90,34 @@ TEST_F(X11WorkspaceTest, ANewActiveWindowOfAnotherApplicationIsToldOnce) {
   setRootWindows("_NET_ACTIVE_WINDOW", {None});  // the desktop itself
   dispatch();
   EXPECT_EQ(told, (std::vector<std::optional<std::int32_t>>{202, std::nullopt}));
+}
+
+// The entry bar is a tool window of this program: with the keyboard in it, the application
+// the user was in stays frontmost. Another program's tool window (a palette) is its own.
+TEST_F(X11WorkspaceTest, ThisProgramsPanelTakesTheKeyboardWithoutComingToTheFront) {
+  auto utility = [&](long pid) {
+    const Window window = client(pid, std::string("tool\0Tool\0", 10), nullptr);
+    Atom type = XInternAtom(manager, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    XChangeProperty(manager, window, XInternAtom(manager, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    return window;
+  };
+  const Window bar = utility(::getpid());
+  const Window palette = utility(303);
+  setRootWindows("_NET_CLIENT_LIST_STACKING", {terminal, files, bar, palette});
+  std::vector<std::optional<std::int32_t>> told;
+  auto subscription = workspace->notifications().subscribe(Workspace::kDidActivateApplication,
+                                                           [&](const Notification& n) {
+                                                             const auto* app = std::any_cast<RunningApplication>(&n.object);
+                                                             told.push_back(app ? std::optional(app->pid) : std::nullopt);
+                                                           });
+  setRootWindows("_NET_ACTIVE_WINDOW", {bar});
+  dispatch();
+  ASSERT_TRUE(workspace->frontmostApplication());
+  EXPECT_EQ(workspace->frontmostApplication()->pid, 101);
+  setRootWindows("_NET_ACTIVE_WINDOW", {palette});
+  dispatch();
+  EXPECT_EQ(told, (std::vector<std::optional<std::int32_t>>{303}));
 }
 
 TEST_F(X11WorkspaceTest, ActivationAsksTheWindowManagerForTheApplicationsFrontWindow) {

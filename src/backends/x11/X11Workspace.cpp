@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "backends/x11/X11PropertyReads.h"
@@ -42,12 +44,25 @@ std::optional<RunningApplication> X11Workspace::describeLocked(unsigned long win
   return app;
 }
 
+bool X11Workspace::isOwnPanelLocked(unsigned long window, std::int32_t pid) {
+  if (pid != static_cast<std::int32_t>(::getpid())) return false;
+  const Atom utility = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+  for (unsigned long type : windowPropertyLongs(display_, window, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+    if (type == utility) return true;
+  }
+  return false;
+}
+
 std::optional<std::int32_t> X11Workspace::activePidLocked() {
   const std::vector<unsigned long> active =
       windowPropertyLongs(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
   if (active.size() != 1 || active[0] == None) return std::nullopt;
   const auto app = describeLocked(active[0]);
-  return app ? std::optional<std::int32_t>(app->pid) : std::nullopt;
+  if (!app) return std::nullopt;
+  // This program's panels (the entry bar) take the keyboard without bringing the program to
+  // the front: the application the user was in stays frontmost.
+  if (isOwnPanelLocked(active[0], app->pid)) return lastActivePid_;
+  return app->pid;
 }
 
 std::vector<RunningApplication> X11Workspace::applicationsLocked() {

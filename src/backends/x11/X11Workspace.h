@@ -15,8 +15,10 @@ namespace quintrel {
 // The workspace on an X11 desktop: the applications are the processes owning the window
 // manager's client windows (_NET_CLIENT_LIST, _NET_WM_PID), known by their desktop entry id
 // where the toolkit names it, else by their WM_CLASS; the frontmost one owns _NET_ACTIVE_WINDOW.
-// A change of the active window posts the activation news from dispatchEvents(). Activation
-// asks the window manager with a _NET_ACTIVE_WINDOW message. Sleep and wake are not told here.
+// A change of the active window posts the activation news from dispatchEvents(). This
+// program's own tool windows (_NET_WM_WINDOW_TYPE_UTILITY: the entry bar) are panels: they take
+// the keyboard without changing the frontmost application. Activation asks the window manager
+// with a _NET_ACTIVE_WINDOW message. Sleep and wake are not told here.
 class X11Workspace : public Workspace {
  public:
   // Absent, with `error` saying why, when the display cannot be opened.
@@ -41,7 +43,10 @@ class X11Workspace : public Workspace {
   explicit X11Workspace(Display* display);
   // Front-most first; one entry for each process, the application of its front-most window.
   std::vector<RunningApplication> applicationsLocked();
+  // The frontmost application's process: the active window's owner, unless the window is
+  // one of this program's panels.
   std::optional<std::int32_t> activePidLocked();
+  bool isOwnPanelLocked(unsigned long window, std::int32_t pid);
   std::optional<RunningApplication> describeLocked(unsigned long window);
 
   std::mutex mutex_;
