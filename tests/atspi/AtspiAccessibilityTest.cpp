@@ -20,7 +20,7 @@
 #include "backends/sim/SimWindowServer.h"
 #include "backends/sim/SimWorkspace.h"
 #include "base/Runtime.h"
-#include "qtx11/PrivateDesktop.h"
+#include "support/PrivateDesktop.h"
 #include "seek/AccessibilityParsing.h"
 
 namespace quintrel {

@@ -2,11 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/uinput.h>
-#include <grp.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -195,66 +192,20 @@ DaemonProcess::DaemonProcess(const std::string& program, const std::string& sett
                              std::optional<uid_t> runAs) {
   char path[] = "/tmp/settings-XXXXXX";
   const int file = ::mkstemp(path);
-  if (file < 0) return;
-  [[maybe_unused]] const auto written = ::write(file, settingsJson.data(), settingsJson.size());
-  if (runAs) ::fchown(file, *runAs, *runAs);
-  ::close(file);
-  settingsPath_ = path;
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(pipeFds[1], STDERR_FILENO);
-    if (runAs && (::setgroups(0, nullptr) != 0 || ::setgid(*runAs) != 0 || ::setuid(*runAs) != 0)) {
-      std::_Exit(126);
-    }
-    ::execl(program.c_str(), program.c_str(), "--settings", settingsPath_.c_str(), "--verbose",
-            static_cast<char*>(nullptr));
-    std::_Exit(127);
+  if (file >= 0) {
+    [[maybe_unused]] const auto written = ::write(file, settingsJson.data(), settingsJson.size());
+    if (runAs) ::fchown(file, *runAs, *runAs);
+    ::close(file);
+    settingsPath_ = path;
   }
-  ::close(pipeFds[1]);
-  logFd_ = pipeFds[0];
+  process_ = std::make_unique<testing::ChildProcess>(
+      std::vector<std::string>{program, "--settings", settingsPath_, "--verbose"},
+      testing::ChildProcess::Options{{}, runAs});
 }
 
 DaemonProcess::~DaemonProcess() {
-  if (pid_ > 0 && !waitForExit(0)) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  if (logFd_ >= 0) ::close(logFd_);
+  process_.reset();
   if (!settingsPath_.empty()) ::unlink(settingsPath_.c_str());
-}
-
-bool DaemonProcess::waitForLog(const std::string& text, int timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::size_t searched = 0;
-  for (;;) {
-    if (log_.find(text, searched > text.size() ? searched - text.size() : 0) != std::string::npos) {
-      return true;
-    }
-    searched = log_.size();
-    pollfd p{logFd_, POLLIN, 0};
-    if (::poll(&p, 1, remainingMs(deadline)) <= 0) return false;
-    char buffer[512];
-    const ssize_t n = ::read(logFd_, buffer, sizeof buffer);
-    if (n <= 0) {
-      ended_ = true;
-      return false;
-    }
-    log_.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-void DaemonProcess::signal(int number) { ::kill(pid_, number); }
-
-std::optional<int> DaemonProcess::waitForExit(int timeoutMs) {
-  // The log pipe closes when the process ends: wait on it, then reap.
-  if (pid_ <= 0) return std::nullopt;
-  waitForLog("\x01never", timeoutMs);
-  int status = 0;
-  if (!ended_ || ::waitpid(pid_, &status, 0) != pid_) return std::nullopt;
-  pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::vector<int> keysDown(const std::vector<input_event>& events) {

@@ -6,9 +6,12 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/ChildProcess.h"
 
 namespace quintrel::vm {
 
@@ -79,20 +82,17 @@ class DaemonProcess {
   DaemonProcess(const std::string& program, const std::string& settingsJson,
                 std::optional<uid_t> runAs = std::nullopt);
   ~DaemonProcess();
-  bool started() const { return pid_ > 0; }
+  bool started() const { return process_->started(); }
   // Reads log lines until one contains `text`; false after `timeoutMs`.
-  bool waitForLog(const std::string& text, int timeoutMs);
-  const std::string& log() const { return log_; }
-  void signal(int number);
+  bool waitForLog(const std::string& text, int timeoutMs) { return process_->waitForOutput(text, timeoutMs); }
+  const std::string& log() const { return process_->output(); }
+  void signal(int number) { process_->signal(number); }
   // Waits for it to end; its exit status, none after `timeoutMs`.
-  std::optional<int> waitForExit(int timeoutMs);
+  std::optional<int> waitForExit(int timeoutMs) { return process_->waitForExit(timeoutMs); }
 
  private:
-  pid_t pid_ = -1;
-  int logFd_ = -1;
-  std::string log_;
   std::string settingsPath_;
-  bool ended_ = false;
+  std::unique_ptr<testing::ChildProcess> process_;
 };
 
 // Keys held after applying `events` in order.

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "qtx11/PrivateDesktop.h"
+#include "support/PrivateDesktop.h"
 #include "support/TestFiles.h"
 
 int main(int argc, char** argv) {
