@@ -278,9 +278,22 @@ std::optional<std::vector<TextObservation>> VisionManager::Strips::add(const Rec
   if (result.capture < capture) return std::nullopt;
   if (result.capture > capture || parts.size() != result.tiles) {
     capture = result.capture;
-    parts.assign(result.tiles, std::nullopt);
+    if (parts.size() != result.tiles) {
+      // Cut another way: what the older reading found stays whole until this one is complete.
+      std::vector<TextObservation> older = lines();
+      if (!older.empty()) held = std::move(older);
+      parts.assign(result.tiles, std::nullopt);
+    }
+    // Cut the same way: each strip of the older reading stays until its new one arrives.
   }
   if (result.tile < parts.size()) parts[result.tile] = result.observations;
+  const bool complete = std::all_of(parts.begin(), parts.end(), [](const auto& part) { return part.has_value(); });
+  if (held && !complete) return *held;
+  held.reset();
+  return lines();
+}
+
+std::vector<TextObservation> VisionManager::Strips::lines() const {
   std::vector<TextObservation> lines;
   for (const auto& part : parts) {
     if (part) lines.insert(lines.end(), part->begin(), part->end());
@@ -290,7 +303,8 @@ std::optional<std::vector<TextObservation>> VisionManager::Strips::add(const Rec
 
 void VisionManager::store(const RecognitionResult& result) {
   // A newer recognition of the screen replaces what an older one found, strip by strip as
-  // it arrives; a strip of an older one arriving late is dropped.
+  // it arrives, so a word stays marked while the screen is read again; a strip of an older
+  // one arriving late is dropped.
   if (!result.windowRect) {
     auto lines = screenStrips_[{result.filter, result.screen.id}].add(result);
     if (lines) screenObservations_[result.filter][result.screen.id] = std::move(*lines);

@@ -139,9 +139,13 @@ class VisionManager final : public EntryBarDelegate, public TextRecognitionDeleg
   // The strips of one recognition of a screen or window that have arrived.
   struct Strips {
     std::uint64_t capture = 0;
+    // By strip; a strip not yet read again holds the older reading's lines.
     std::vector<std::optional<std::vector<TextObservation>>> parts;
-    // Takes one strip; all lines of its recognition so far, or none when it is of an older one.
+    // An older reading cut into other strips, shown until the newer one has all of its own.
+    std::optional<std::vector<TextObservation>> held;
+    // Takes one strip; the lines to show now, or none when it is of an older reading.
     std::optional<std::vector<TextObservation>> add(const RecognitionResult& result);
+    std::vector<TextObservation> lines() const;
   };
   std::map<std::pair<CaptureFilterType, std::uint64_t>, Strips> screenStrips_;
   std::map<CaptureFilterType, Strips> windowStrips_;

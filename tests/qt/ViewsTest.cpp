@@ -122,8 +122,8 @@ class KeyMonitor : public EntryBarPanelEvents, public EntryBarSearchFieldEvents 
  public:
   void panelDidBecomeKey() override {}
   void panelDidResignKey() override {}
-  void panelWillMove() override {}
-  void panelDidMove() override {}
+  void panelWillMove() override { ++moves; }
+  void panelDidMove() override { ++moves; }
   std::optional<EntryBarKeyEvent> keyDown(const EntryBarKeyEvent& event) override {
     seen.push_back(event);
     if (event.keyCode == KeyCode::returnKey || event.keyCode == KeyCode::escape) return std::nullopt;
@@ -133,7 +133,29 @@ class KeyMonitor : public EntryBarPanelEvents, public EntryBarSearchFieldEvents 
   void textDidChange() override { ++textChanges; }
   std::vector<EntryBarKeyEvent> seen;
   int textChanges = 0;
+  int moves = 0;
 };
+
+// The bar widens with the typed text: a new size at the same place is not a move, which would
+// make seek hide its marks and read the screen again.
+TEST_F(QtViews, EntryBarTellsMovesOfItsPlaceNotOfItsSize) {
+  QtEntryBarViews bar;
+  KeyMonitor monitor;
+  bar.panel().setEvents(&monitor);
+  EntryBarRect frame = bar.panel().frame();
+  frame.origin = {100, 200};
+  bar.panel().setFrame(frame);
+  EXPECT_EQ(monitor.moves, 2);
+  frame.size.width += 80;
+  bar.panel().setFrame(frame);
+  frame.origin.y += 0.3;  // the same pixel
+  bar.panel().setFrame(frame);
+  EXPECT_EQ(monitor.moves, 2);
+  frame.origin.x += 40;
+  bar.panel().setFrame(frame);
+  EXPECT_EQ(monitor.moves, 4);
+  bar.panel().setEvents(static_cast<EntryBarPanelEvents*>(nullptr));
+}
 
 TEST_F(QtViews, EntryBarFieldPassesKeysThroughTheBarsMonitor) {
   QtEntryBarViews bar;

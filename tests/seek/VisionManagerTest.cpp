@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "backends/sim/SeekTraceWorld.h"
 #include "backends/sim/SimTextRecognizer.h"
 
@@ -225,30 +227,46 @@ TEST_F(SeekTest, AReleaseLongAfterThePressReadsTheScreenAgain) {
   EXPECT_EQ(capturesRequested(), 2u);
 }
 
-TEST_F(SeekTest, StripsShowTheirMatchesAsTheyArriveAndAnOlderCapturesLateStripIsDropped) {
+// A word stays marked while the screen is read again: a newer reading replaces the older
+// one strip by strip, or, cut into other strips, all at once when it is complete.
+TEST_F(SeekTest, StripsShowTheirMatchesAsTheyArriveAndTheOlderReadingStaysUntilReplaced) {
+  lines(0, {});  // the reading at opening finds nothing: the strips below are the first lines
   open();
   type("gamma");
   const Screen screen = world.screens.screens()[0];
-  auto strip = [&](std::uint64_t capture, std::size_t tile, const std::string& text, double y) {
+  auto strip = [&](std::uint64_t capture, std::size_t tile, std::size_t tiles, const std::string& text, double y) {
     seek().textRecognized(RecognitionResult{screen,
                                             {SimTextRecognizer::observation(text, Rect(0.1, y, 0.2, 0.02))},
                                             std::nullopt,
                                             CaptureFilterType::basic,
                                             capture,
                                             tile,
-                                            3});
+                                            tiles});
     world.runUntilIdle();
   };
-  strip(100, 0, "gamma one", 0.9);
-  EXPECT_EQ(feedback(), "1 of 1");
-  strip(100, 2, "gamma two", 0.1);
-  EXPECT_EQ(feedback(), "1 of 2");
-  strip(101, 1, "gamma three", 0.5);  // a newer reading of the screen replaces the older one
-  EXPECT_EQ(feedback(), "1 of 1");
-  strip(100, 1, "gamma late", 0.4);
-  ASSERT_EQ(seek().screenMatches().size(), 1u);
-  ASSERT_EQ(seek().screenMatches()[0]->matches.size(), 1u);
-  EXPECT_EQ(seek().screenMatches()[0]->matches[0].text, "gamma three");
+  auto shown = [&] {
+    std::vector<std::string> texts;
+    for (const auto& screenMatch : seek().screenMatches()) {
+      for (const auto& match : screenMatch->matches) texts.push_back(match.text);
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  using Texts = std::vector<std::string>;
+  strip(100, 0, 3, "gamma one", 0.9);
+  EXPECT_EQ(shown(), Texts{"gamma one"});
+  strip(100, 2, 3, "gamma two", 0.1);
+  EXPECT_EQ(shown(), (Texts{"gamma one", "gamma two"}));
+  strip(101, 1, 3, "gamma three", 0.5);  // the same cut: only strip 1 is replaced yet
+  EXPECT_EQ(shown(), (Texts{"gamma one", "gamma three", "gamma two"}));
+  strip(101, 0, 3, "gamma four", 0.8);
+  EXPECT_EQ(shown(), (Texts{"gamma four", "gamma three", "gamma two"}));
+  strip(100, 1, 3, "gamma late", 0.4);  // an older reading's late strip is dropped
+  EXPECT_EQ(shown(), (Texts{"gamma four", "gamma three", "gamma two"}));
+  strip(102, 0, 2, "gamma five", 0.7);  // cut in two: the older lines stay until both are in
+  EXPECT_EQ(shown(), (Texts{"gamma four", "gamma three", "gamma two"}));
+  strip(102, 1, 2, "gamma six", 0.2);
+  EXPECT_EQ(shown(), (Texts{"gamma five", "gamma six"}));
 }
 
 TEST_F(SeekTest, ClosingWithTheToggleExecutesOnlyWhenAskedTo) {

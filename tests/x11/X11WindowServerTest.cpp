@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "backends/x11/X11Screens.h"
+#include "backends/x11/X11PropertyReads.h"
 #include "backends/x11/X11WindowServer.h"
 #include "support/XvfbServer.h"
 
@@ -84,6 +85,38 @@ TEST_F(X11WindowServerTest, TheWindowManagersStackingAndFrameExtentsAreUsedWhenP
   EXPECT_EQ(list[0].bounds, Rect(39, 6, 202, 125));
   EXPECT_EQ(list[1].number, static_cast<std::uint32_t>(b));
   EXPECT_EQ(windows->describeWindows({static_cast<std::uint32_t>(b), 12345}).size(), 1u);
+}
+
+// Floating windows (the entry bar is a tool window kept above) and docks are not layer 0, so
+// they are never taken for the front window.
+TEST_F(X11WindowServerTest, FloatingWindowsAndDocksAreAboveTheNormalLayer) {
+  auto withAtom = [&](Window window, const char* property, const char* value) {
+    Atom atom = XInternAtom(display, value, False);
+    XChangeProperty(display, window, XInternAtom(display, property, False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&atom), 1);
+  };
+  struct Case {
+    const char* property;
+    const char* value;
+    std::int64_t layer;
+  };
+  const Case cases[] = {
+      {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", 0},
+      {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", 0},
+      {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY", kFloatingLayer},
+      {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NOTIFICATION", kFloatingLayer},
+      {"_NET_WM_STATE", "_NET_WM_STATE_ABOVE", kFloatingLayer},
+      {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK", kDockLayer},
+  };
+  for (const Case& c : cases) {
+    const Window window = show(40, 30, 200, 100, std::string("a\0A\0", 4));
+    withAtom(window, c.property, c.value);
+    XSync(display, False);
+    const auto described = windows->describeWindows({static_cast<std::uint32_t>(window)});
+    ASSERT_EQ(described.size(), 1u) << c.value;
+    EXPECT_EQ(described[0].layer, c.layer) << c.value;
+    XDestroyWindow(display, window);
+  }
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST_F(X11WorkspaceTest, ThisProgramsPanelTakesTheKeyboardWithoutComingToTheFron
   };
   const Window bar = utility(::getpid());
   const Window palette = utility(303);
-  setRootWindows("_NET_CLIENT_LIST_STACKING", {terminal, files, bar, palette});
+  // The terminal was active and raised; the bar opens above everything.
+  setRootWindows("_NET_CLIENT_LIST_STACKING", {files, palette, terminal, bar});
   std::vector<std::optional<std::int32_t>> told;
   auto subscription = workspace->notifications().subscribe(Workspace::kDidActivateApplication,
                                                            [&](const Notification& n) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 #include <memory>
 #include <string>
@@ -39,10 +40,15 @@ class X11SeekPorts {
  private:
   X11SeekPorts() = default;
   // Has the Qt event loop hand the backend's events on whenever its connection has some.
+  // Any other call on the connection (a property read, a grab) may already have taken events
+  // off the socket into Xlib's queue, about which the socket then stays quiet: the queue is
+  // also looked at each time the loop is about to wait.
   template <typename Backend>
   void serve(Backend& backend) {
     auto notifier = std::make_unique<QSocketNotifier>(backend.connectionNumber(), QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [&backend] { backend.dispatchEvents(); });
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, notifier.get(),
+                     [&backend] { backend.dispatchEvents(); });
     notifiers_.push_back(std::move(notifier));
   }
 

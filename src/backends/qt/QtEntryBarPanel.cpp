@@ -78,11 +78,15 @@ EntryBarRect QtEntryBarPanel::frame() const {
 }
 
 void QtEntryBarPanel::setFrame(const EntryBarRect& frame) {
-  if (events_) events_->panelWillMove();
+  const QRect target = QtScreenSpace::toQt(toRect(frame));
+  // Only a new place is a move: the bar widens and narrows with the typed text, and a move
+  // makes seek hide its marks and read the screen again.
+  const bool moves = target.topLeft() != geometry().topLeft();
+  if (moves && events_) events_->panelWillMove();
   movingItself_ = true;
-  setGeometry(QtScreenSpace::toQt(toRect(frame)));
+  setGeometry(target);
   movingItself_ = false;
-  if (events_) events_->panelDidMove();
+  if (moves && events_) events_->panelDidMove();
   saveFrame();
 }
 
@@ -188,7 +192,7 @@ void QtEntryBarPanel::mouseMoveEvent(QMouseEvent* event) {
 
 void QtEntryBarPanel::moveEvent(QMoveEvent* event) {
   // A move the window manager made (the bar's own and the user's drags are told already).
-  if (!movingItself_ && isVisible() && events_) {
+  if (!movingItself_ && isVisible() && events_ && event->pos() != event->oldPos()) {
     events_->panelWillMove();
     events_->panelDidMove();
   }

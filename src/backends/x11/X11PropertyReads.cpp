@@ -1,6 +1,10 @@
 #include "backends/x11/X11PropertyReads.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace quintrel {
 
@@ -35,6 +39,26 @@ std::optional<std::string> windowPropertyBytes(Display* display, unsigned long w
   }
   if (data) XFree(data);
   return value;
+}
+
+std::int64_t windowLayer(Display* display, unsigned long window) {
+  auto has = [&](const char* property, std::initializer_list<const char*> names) {
+    const std::vector<unsigned long> atoms = windowPropertyLongs(display, window, property, XA_ATOM);
+    for (const char* name : names) {
+      const Atom atom = XInternAtom(display, name, False);
+      if (std::find(atoms.begin(), atoms.end(), atom) != atoms.end()) return true;
+    }
+    return false;
+  };
+  if (has("_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"})) return kDockLayer;
+  if (has("_NET_WM_WINDOW_TYPE",
+          {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
+           "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_TOOLTIP",
+           "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_SPLASH"}) ||
+      has("_NET_WM_STATE", {"_NET_WM_STATE_ABOVE"})) {
+    return kFloatingLayer;
+  }
+  return 0;
 }
 
 }  // namespace quintrel

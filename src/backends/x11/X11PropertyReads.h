@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,5 +15,12 @@ std::vector<unsigned long> windowPropertyLongs(Display* display, unsigned long w
                                                unsigned long type);
 std::optional<std::string> windowPropertyBytes(Display* display, unsigned long window, const char* name,
                                                unsigned long type);
+
+// Window layers as the core counts them: 0 for normal windows and dialogs, kFloatingLayer for
+// windows kept above the others, tool windows, menus and notifications (the entry bar among
+// them), kDockLayer for docks and panels.
+inline constexpr std::int64_t kFloatingLayer = 3;
+inline constexpr std::int64_t kDockLayer = 20;
+std::int64_t windowLayer(Display* display, unsigned long window);
 
 }  // namespace quintrel

@@ -63,7 +63,7 @@ std::optional<WindowDescription> X11WindowServer::describeLocked(unsigned long w
 
   WindowDescription description;
   description.number = static_cast<std::uint32_t>(window);
-  description.layer = 0;
+  description.layer = windowLayer(display_, window);
   description.bounds = Rect(corner.x, corner.y, frame.width() / layout.scale(), frame.height() / layout.scale());
   const std::vector<unsigned long> pid = windowPropertyLongs(display_, window, "_NET_WM_PID", XA_CARDINAL);
   if (pid.size() == 1) description.ownerPid = static_cast<std::int32_t>(pid[0]);

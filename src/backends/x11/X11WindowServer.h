@@ -15,7 +15,10 @@ class X11Screens;
 // The window list of an X display: the window manager's _NET_CLIENT_LIST_STACKING (front-most
 // first, frames with the _NET_FRAME_EXTENTS decorations), or the root's mapped children when
 // no window manager keeps that list. A window's owner is its _NET_WM_PID and its WM_CLASS
-// class name. Coordinates are window-server points. Opens its own connection; thread-safe.
+// class name. Layer 0 is a normal window or dialog; floating windows (kept above the others,
+// tool windows, menus, notifications: the entry bar among them) and docks are above it (see
+// windowLayer), so the front window seek reads is never one of those. Coordinates are
+// window-server points. Opens its own connection; thread-safe.
 class X11WindowServer : public WindowServer {
  public:
   static std::unique_ptr<X11WindowServer> open(const std::string& displayName, X11Screens& screens,

@@ -45,12 +45,7 @@ std::optional<RunningApplication> X11Workspace::describeLocked(unsigned long win
 }
 
 bool X11Workspace::isOwnPanelLocked(unsigned long window, std::int32_t pid) {
-  if (pid != static_cast<std::int32_t>(::getpid())) return false;
-  const Atom utility = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_UTILITY", False);
-  for (unsigned long type : windowPropertyLongs(display_, window, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
-    if (type == utility) return true;
-  }
-  return false;
+  return pid == static_cast<std::int32_t>(::getpid()) && windowLayer(display_, window) != 0;
 }
 
 std::optional<std::int32_t> X11Workspace::activePidLocked() {
@@ -59,10 +54,17 @@ std::optional<std::int32_t> X11Workspace::activePidLocked() {
   if (active.size() != 1 || active[0] == None) return std::nullopt;
   const auto app = describeLocked(active[0]);
   if (!app) return std::nullopt;
+  if (!isOwnPanelLocked(active[0], app->pid)) return app->pid;
   // This program's panels (the entry bar) take the keyboard without bringing the program to
-  // the front: the application the user was in stays frontmost.
-  if (isOwnPanelLocked(active[0], app->pid)) return lastActivePid_;
-  return app->pid;
+  // the front: the application the user was in, the owner of the front-most other window,
+  // stays frontmost.
+  const std::vector<unsigned long> stacking =
+      windowPropertyLongs(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  for (unsigned long window : frontMostFirst(stacking)) {
+    if (windowLayer(display_, window) != 0) continue;  // docks, other floating windows
+    if (const auto owner = describeLocked(window)) return owner->pid;
+  }
+  return std::nullopt;
 }
 
 std::vector<RunningApplication> X11Workspace::applicationsLocked() {

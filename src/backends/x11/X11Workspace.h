@@ -16,8 +16,9 @@ namespace quintrel {
 // manager's client windows (_NET_CLIENT_LIST, _NET_WM_PID), known by their desktop entry id
 // where the toolkit names it, else by their WM_CLASS; the frontmost one owns _NET_ACTIVE_WINDOW.
 // A change of the active window posts the activation news from dispatchEvents(). This
-// program's own tool windows (_NET_WM_WINDOW_TYPE_UTILITY: the entry bar) are panels: they take
-// the keyboard without changing the frontmost application. Activation asks the window manager
+// program's own floating windows (the entry bar, see windowLayer) are panels: they take the
+// keyboard without changing the frontmost application, which stays the owner of the front-most
+// normal window. Activation asks the window manager
 // with a _NET_ACTIVE_WINDOW message. Sleep and wake are not told here.
 class X11Workspace : public Workspace {
  public:
@@ -44,7 +45,7 @@ class X11Workspace : public Workspace {
   // Front-most first; one entry for each process, the application of its front-most window.
   std::vector<RunningApplication> applicationsLocked();
   // The frontmost application's process: the active window's owner, unless the window is
-  // one of this program's panels.
+  // one of this program's panels; then the owner of the front-most normal window.
   std::optional<std::int32_t> activePidLocked();
   bool isOwnPanelLocked(unsigned long window, std::int32_t pid);
   std::optional<RunningApplication> describeLocked(unsigned long window);
