@@ -36,8 +36,7 @@ constexpr int kStartMs = 30000;
 // Reading the whole screen on two busy cores, then highlighting.
 constexpr int kHighlightMs = 40000;
 // How long the highlight must stay before Return takes it: seek reads the screen again once
-// the bar has settled after opening, and while that reading comes in strip by strip the match
-// drops out for a few hundred milliseconds.
+// the bar has settled after opening, and the mark must not drop out while it does.
 constexpr int kSteadyMs = 1000;
 constexpr int kStepMs = 10000;
 constexpr int kToolMs = 5000;
@@ -221,7 +220,9 @@ class SeekEndToEnd : public ::testing::Test {
     testing::writeFile(config / "quintrel/settings.json", settings);
     agent_ = std::make_unique<ChildProcess>(std::vector<std::string>{QUINTREL_AGENT},
                                             ChildProcess::Options{{"QT_QPA_PLATFORM=xcb"}, {}});
-    ASSERT_TRUE(agent_->waitForOutput("Starting Quintrel", kStartMs)) << "quintrel did not start" << seen();
+    // Logged once the agent has launched, from what it found while starting: the grab holds.
+    ASSERT_TRUE(agent_->waitForOutput("Shortcut toggleSeek: Ctrl+Alt+G", kStartMs))
+        << "quintrel did not start with its seek shortcut" << seen();
   }
 
   // Starts the target window and reads where its two words are.

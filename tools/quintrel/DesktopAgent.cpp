@@ -1,5 +1,7 @@
 #include "DesktopAgent.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -104,18 +106,18 @@ void DesktopAgent::openSeekPorts() {
   std::string error;
   x11_ = X11SeekPorts::open(context_->runtime(), error);
   if (!x11_) {
-    context_->logging().warning("Seek works on stand-ins for the screen: " + error);
+    report(true, "Seek works on stand-ins for the screen: " + error);
     return;
   }
   tesseract_ = std::make_unique<TesseractTextRecognizer>();
   if (const auto problem = tesseract_->warmUp(1)) {
-    context_->logging().warning("Seek recognises no text: " + *problem);
+    report(true, "Seek recognises no text: " + *problem);
     tesseract_.reset();
   }
   if (auto bus = AtspiBus::connect({}, error)) {
     atspi_ = std::make_unique<AtspiAccessibility>(std::move(bus));
   } else {
-    context_->logging().warning("Seek reads no accessibility text: " + error);
+    report(true, "Seek reads no accessibility text: " + error);
   }
 }
 
@@ -127,19 +129,33 @@ void DesktopAgent::grabShortcut(const std::string& name, const std::string& keys
   if (!keys.empty()) {
     combination = X11KeyCombination::parse(keys, error);
     if (!combination) {
-      context_->logging().warning("Shortcut " + name + ": " + error);
+      report(true, "Shortcut " + name + ": " + error);
       return;
     }
   }
   if (!x11_->shortcuts().setKeys(name, combination, error)) {
-    context_->logging().warning("Shortcut " + name + ": " + error);
+    report(true, "Shortcut " + name + ": " + error);
   } else if (combination) {
-    context_->logging().info("Shortcut " + name + ": " + keys);
+    report(false, "Shortcut " + name + ": " + keys);
+  }
+}
+
+// The log has its destinations only once the application has launched: what the agent finds
+// while it is being put together waits until then.
+void DesktopAgent::report(bool warning, const std::string& line) {
+  if (!launched_) {
+    startReports_.emplace_back(warning, line);
+  } else if (warning) {
+    context_->logging().warning(line);
+  } else {
+    context_->logging().info(line);
   }
 }
 
 void DesktopAgent::launch() {
   app_->applicationDidFinishLaunching();
+  launched_ = true;
+  for (const auto& [warning, line] : std::exchange(startReports_, {})) report(warning, line);
   distributedNotifications_.post(LauncherProtocol::kTerminateLauncher,
                                  context_->bundle().identifier);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../quintrel-launcher/PosixCommandRunner.h"
 #include "backends/linux/StandardErrorSystemLog.h"
@@ -95,10 +98,13 @@ class DesktopAgent {
   // The X11 seek backends and the text recogniser, where the desktop offers them.
   void openSeekPorts();
   void grabShortcut(const std::string& name, const std::string& keys);
+  void report(bool warning, const std::string& line);
   void inputAccessMissing(const InputDeviceAccess::Report& report);
   void startInputDevices();
 
   std::unique_ptr<Context> context_;
+  bool launched_ = false;
+  std::vector<std::pair<bool, std::string>> startReports_;  // warning?, line
   StandardErrorSystemLog systemLog_;
   QtAlertPresenter alerts_;
   QtApplicationHost application_;
