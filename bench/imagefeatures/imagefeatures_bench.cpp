@@ -322,6 +322,13 @@ double median(std::vector<double> values) {
 
 // Both libraries on the screen picture, alternately in one loop; ratios this library / OpenCV.
 // Argument: the backend of this library.
+//
+// On the CPU backend this library's device (and its worker threads) lives only for its own
+// turn: OpenCV's SIFT, as Debian builds it, runs on one core and about three times slower
+// while any other thread of the process exists, even one that only sleeps (measured: 1,371 ms
+// against 475 ms), which made this comparison flatter this library by that much. The OpenCL
+// device is kept for the whole loop (its kernels are built for the device once), so its
+// ratio may still flatter it.
 void BM_VersusOpenCV(benchmark::State& state) {
   const auto backend = static_cast<std::size_t>(state.range(0));
   peakMemory();
@@ -331,21 +338,39 @@ void BM_VersusOpenCV(benchmark::State& state) {
   }
   const BGRAImage& picture = screen();
   Quiet quiet;
-  auto device = backends()[backend].make();
-  SIFT sift(*device, SIFT::Configuration({picture.width, picture.height}), quiet.log);
-  auto texture = picture.makeTexture(*device);
   auto openCV = cv::SIFT::create();
   const cv::Mat bgra = bgraMat(picture);
-  describeWithQuintrel(sift, *texture);
-  describeWithOpenCV(openCV, bgra);
-  std::vector<double> ours, theirs;
   const auto seconds = [](const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
+  struct Setup {
+    std::unique_ptr<Device> device;
+    std::unique_ptr<SIFT> sift;
+    std::unique_ptr<Texture> texture;
+  };
+  const auto setUp = [&] {
+    Setup setup;
+    setup.device = backends()[backend].make();
+    setup.sift = std::make_unique<SIFT>(*setup.device, SIFT::Configuration({picture.width, picture.height}), quiet.log);
+    setup.texture = picture.makeTexture(*setup.device);
+    return setup;
+  };
+  std::optional<Setup> kept;
+  if (std::string(backends()[backend].name) != "cpu") kept = setUp();
+  // One turn of this library: on the CPU set up anew, so every thread is gone again after it.
+  const auto ourTurn = [&] {
+    std::optional<Setup> own;
+    if (!kept) own = setUp();
+    Setup& setup = kept ? *kept : *own;
+    return seconds([&] { benchmark::DoNotOptimize(describeWithQuintrel(*setup.sift, *setup.texture)); });
+  };
+  ourTurn();
+  describeWithOpenCV(openCV, bgra);
+  std::vector<double> ours, theirs;
   for (auto _ : state) {
-    ours.push_back(seconds([&] { benchmark::DoNotOptimize(describeWithQuintrel(sift, *texture)); }));
+    ours.push_back(ourTurn());
     theirs.push_back(seconds([&] { benchmark::DoNotOptimize(describeWithOpenCV(openCV, bgra)); }));
   }
   state.counters["quintrel_ms"] = 1000 * median(ours);
