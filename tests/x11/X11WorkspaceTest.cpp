@@ -59,12 +59,21 @@ struct X11WorkspaceTest : ::testing::Test {
     pollfd fd{workspace->connectionNumber(), POLLIN, 0};
     while (poll(&fd, 1, 200) == 1) workspace->dispatchEvents();
   }
+  // Each activation news from now on goes into `told`: the application's pid, or nothing for
+  // the bare desktop.
+  NotificationCenter::Subscription listenForActivations() {
+    return workspace->notifications().subscribe(Workspace::kDidActivateApplication, [this](const Notification& n) {
+      const auto* app = std::any_cast<RunningApplication>(&n.object);
+      told.push_back(app ? std::optional(app->pid) : std::nullopt);
+    });
+  }
 
   quintrel::testing::XvfbServer server{"640x480x24"};
   Display* manager = nullptr;
   Window terminal = 0;
   Window files = 0;
   std::unique_ptr<X11Workspace> workspace;
+  std::vector<std::optional<std::int32_t>> told;
 };
 
 TEST_F(X11WorkspaceTest, ApplicationsAreTheClientWindowsOwnersFrontMostFirst) {
@@ -77,12 +86,7 @@ TEST_F(X11WorkspaceTest, ApplicationsAreTheClientWindowsOwnersFrontMostFirst) {
 }
 
 TEST_F(X11WorkspaceTest, ANewActiveWindowOfAnotherApplicationIsToldOnce) {
-  std::vector<std::optional<std::int32_t>> told;
-  auto subscription = workspace->notifications().subscribe(Workspace::kDidActivateApplication,
-                                                           [&](const Notification& n) {
-                                                             const auto* app = std::any_cast<RunningApplication>(&n.object);
-                                                             told.push_back(app ? std::optional(app->pid) : std::nullopt);
-                                                           });
+  auto subscription = listenForActivations();
   setRootWindows("_NET_ACTIVE_WINDOW", {files});
   dispatch();
   setRootWindows("_NET_ACTIVE_WINDOW", {files});  // the same again: no news
@@ -106,12 +110,7 @@ TEST_F(X11WorkspaceTest, ThisProgramsPanelTakesTheKeyboardWithoutComingToTheFron
   const Window palette = utility(303);
   // The terminal was active and raised; the bar opens above everything.
   setRootWindows("_NET_CLIENT_LIST_STACKING", {files, palette, terminal, bar});
-  std::vector<std::optional<std::int32_t>> told;
-  auto subscription = workspace->notifications().subscribe(Workspace::kDidActivateApplication,
-                                                           [&](const Notification& n) {
-                                                             const auto* app = std::any_cast<RunningApplication>(&n.object);
-                                                             told.push_back(app ? std::optional(app->pid) : std::nullopt);
-                                                           });
+  auto subscription = listenForActivations();
   setRootWindows("_NET_ACTIVE_WINDOW", {bar});
   dispatch();
   ASSERT_TRUE(workspace->frontmostApplication());
