@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "PngCodec.h"
+#include "backends/linux/AtspiAccessibility.h"
 #include "backends/x11/X11DisplayCapture.h"
 #include "backends/x11/X11Screens.h"
 #include "support/ChildProcess.h"
@@ -300,6 +301,21 @@ TEST_F(SeekEndToEnd, AccessibilityFindsAWordOnlyTheTreeHoldsAndClicksIt) {
   // Recognition and the accessibility tree, as a user who turned the tree on has them.
   ASSERT_NO_FATAL_FAILURE(startAgent(R"({"seekOptions": {"int": 3}})"));
   ASSERT_NO_FATAL_FAILURE(startTarget());
+  // GTK joins the accessibility bus on its own time, which a busy machine stretches past the
+  // window's first drawing: seek reads the tree once it is there, as a user's would be.
+  std::string error;
+  auto bus = AtspiBus::connect({}, error);
+  ASSERT_TRUE(bus) << error;
+  AtspiAccessibility tree(std::move(bus));
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const AccessibilityRef app = tree.applicationElement(static_cast<std::int32_t>(target_->pid()));
+        const auto windows = tree.copyAttribute(app, ax::kWindows);
+        const auto* list = windows ? std::get_if<std::vector<AccessibilityRef>>(&*windows) : nullptr;
+        return list && !list->empty();
+      },
+      kStartMs))
+      << "the window never showed on the accessibility bus" << seen();
   ASSERT_NO_FATAL_FAILURE(seek("tangerine"));
   ASSERT_TRUE(target_->waitForLine("clicked tangerine", kStepMs)) << "the button was not clicked" << seen();
   expectPointerOn("tangerine");

@@ -69,6 +69,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return outputFd_ >= 0; }
+  pid_t pid() const { return pid_; }
   // Everything it wrote so far, with what waits in the pipe.
   const std::string& output() {
     while (readOnce(0)) {

@@ -40,9 +40,10 @@ InputDeviceAccess::Report InputDeviceAccess::check(DeviceIo& io, const std::stri
   if (!report.deniedNodes.empty() || report.uinputDenied) {
     text += "To grant it: run scripts/install-permissions once (it installs the udev rule "
             "70-quintrel.rules, which gives the \"input\" group access to uinput, and adds you "
-            "to that group), then log out and in again. By hand: copy data/70-quintrel.rules "
-            "to /etc/udev/rules.d/, run \"sudo udevadm control --reload && sudo udevadm "
-            "trigger\" and \"sudo usermod -aG input $USER\".\n";
+            "to that group), then log out and in again. The Debian package installs the rule "
+            "itself: there, \"sudo usermod -aG input $USER\" and logging in again is enough. By "
+            "hand: copy data/70-quintrel.rules to /etc/udev/rules.d/, run \"sudo udevadm "
+            "control --reload && sudo udevadm trigger\" and \"sudo usermod -aG input $USER\".\n";
   }
   text += "Waiting for access; starting as soon as it is there.";
   return report;
