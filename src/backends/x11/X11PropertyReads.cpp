@@ -42,20 +42,19 @@ std::optional<std::string> windowPropertyBytes(Display* display, unsigned long w
 }
 
 std::int64_t windowLayer(Display* display, unsigned long window) {
-  auto has = [&](const char* property, std::initializer_list<const char*> names) {
-    const std::vector<unsigned long> atoms = windowPropertyLongs(display, window, property, XA_ATOM);
-    for (const char* name : names) {
-      const Atom atom = XInternAtom(display, name, False);
-      if (std::find(atoms.begin(), atoms.end(), atom) != atoms.end()) return true;
-    }
-    return false;
+  const std::vector<unsigned long> types = windowPropertyLongs(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+  const std::vector<unsigned long> states = windowPropertyLongs(display, window, "_NET_WM_STATE", XA_ATOM);
+  auto holds = [&](const std::vector<unsigned long>& atoms, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* name) {
+      return std::find(atoms.begin(), atoms.end(), XInternAtom(display, name, False)) != atoms.end();
+    });
   };
-  if (has("_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"})) return kDockLayer;
-  if (has("_NET_WM_WINDOW_TYPE",
-          {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
-           "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_TOOLTIP",
-           "_NET_WM_WINDOW_TYPE_NOTIFICATION", "_NET_WM_WINDOW_TYPE_SPLASH"}) ||
-      has("_NET_WM_STATE", {"_NET_WM_STATE_ABOVE"})) {
+  if (holds(types, {"_NET_WM_WINDOW_TYPE_DOCK"})) return kDockLayer;
+  if (holds(types, {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_WINDOW_TYPE_TOOLBAR", "_NET_WM_WINDOW_TYPE_MENU",
+                    "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                    "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_NOTIFICATION",
+                    "_NET_WM_WINDOW_TYPE_SPLASH"}) ||
+      holds(states, {"_NET_WM_STATE_ABOVE"})) {
     return kFloatingLayer;
   }
   return 0;
