@@ -135,6 +135,42 @@ TEST_F(ScaleSpaceTest, BordersExtendSymmetrically) {
   EXPECT_EQ(row[5], 0.0f);
 }
 
+// The blur along x against the direct sum over the mirrored row, for rows short enough to be
+// copied whole and rows long enough to be read in place between their mirrored ends.
+TEST_F(ScaleSpaceTest, ARowBlurIsTheDirectSumOverTheMirroredRow) {
+  for (const auto& [sigma, width] : std::vector<std::pair<float, int>>{{1.0f, 12}, {1.0f, 16}, {1.0f, 101}, {3.0f, 49}, {3.0f, 300}}) {
+    SCOPED_TRACE("sigma " + std::to_string(sigma) + ", width " + std::to_string(width));
+    const auto taps = GaussianTaps::make(sigma, log);
+    const int radius = static_cast<int>(taps.size()) / 2;
+    TextureDescriptor descriptor;
+    descriptor.width = width;
+    descriptor.height = 2;
+    auto source = device->makeTexture(descriptor);
+    auto destination = device->makeTexture(descriptor);
+    std::vector<float> input(static_cast<std::size_t>(2 * width));
+    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+    source->replaceSlice(0, input.data());
+    ConvolutionSeriesKernel x(*device, taps, ConvolutionAxis::x, 0, 0);
+    auto queue = device->makeCommandQueue();
+    auto commandBuffer = queue->makeCommandBuffer();
+    x.encode(*commandBuffer, *source, *destination);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    const float* output = samples(*destination, 0);
+    for (int y = 0; y < 2; ++y) {
+      for (int at = 0; at < width; ++at) {
+        double expected = 0;
+        for (int k = -radius; k <= radius; ++k) {
+          int i = at + k;
+          i = i < 0 ? -1 - i : (i >= width ? 2 * width - 1 - i : i);
+          expected += taps[static_cast<std::size_t>(k + radius)] * input[static_cast<std::size_t>(y * width + i)];
+        }
+        ASSERT_NEAR(output[y * width + at], expected, 1e-5) << "sample " << at << " of row " << y;
+      }
+    }
+  }
+}
+
 // The fused pass against the two separate passes, on a picture taller than one band of rows
 // and with odd sizes, so band seams and the mirrored edges are both crossed.
 TEST_F(ScaleSpaceTest, AFusedBlurStepEqualsItsTwoHalves) {

@@ -157,24 +157,37 @@ void convolveRows(float* __restrict out, const float* const* rows, const float* 
 }
 
 // Blurs one row along x into out, with the symmetric extension at both ends. padded holds
-// width + 2·radius floats and rowStarts tapCount pointers into it (tap k reads from offset k).
+// width + 2·radius floats and rowStarts room for tapCount pointers. Outputs whose taps stay
+// inside the row read it in place; only the radius outputs at each end read a short mirrored
+// copy. Each output's sum is the same wherever the row is split.
 void blurRowX(const float* row, int width, const float* taps, int tapCount, bool isSymmetric, float* padded,
-              const float* const* rowStarts, float* out) {
+              const float** rowStarts, float* out) {
   const int radius = tapCount / 2;
-  // Only the margins need the symmetric extension; the row itself is a straight copy.
-  std::copy(row, row + width, padded + radius);
-  for (int i = 0; i < radius; ++i) {
-    padded[i] = row[mirror(i - radius, width)];
-    padded[radius + width + i] = row[mirror(width + i, width)];
+  const auto convolve = [&](const float* from, int count, float* to) {
+    for (int k = 0; k < tapCount; ++k) rowStarts[k] = from + k;
+    convolveRows(to, rowStarts, taps, tapCount, count, isSymmetric);
+  };
+  if (width < 4 * radius) {
+    // A short row: all of it through the copy.
+    for (int i = 0; i < width + 2 * radius; ++i) padded[i] = row[mirror(i - radius, width)];
+    convolve(padded, width, out);
+    return;
   }
-  convolveRows(out, rowStarts, taps, tapCount, width, isSymmetric);
+  // Outputs 0 … radius − 1 read samples −radius … 2·radius − 1; the last radius outputs read
+  // width − 2·radius … width + radius − 1.
+  for (int i = 0; i < 3 * radius; ++i) padded[i] = row[mirror(i - radius, width)];
+  convolve(padded, radius, out);
+  convolve(row, width - 2 * radius, out + radius);
+  float* right = padded + 3 * radius;
+  for (int i = 0; i < 3 * radius; ++i) right[i] = row[mirror(width - 2 * radius + i, width)];
+  convolve(right, radius, out + width - radius);
 }
 
 // Scratch of one worker for blurRowX.
 struct RowScratch {
-  RowScratch(int width, int tapCount) : padded(static_cast<std::size_t>(width + tapCount - 1)), rowStarts(static_cast<std::size_t>(tapCount)) {
-    for (int k = 0; k < tapCount; ++k) rowStarts[static_cast<std::size_t>(k)] = padded.data() + k;
-  }
+  RowScratch(int width, int tapCount)
+      : padded(static_cast<std::size_t>(std::max(width, 6 * (tapCount / 2)) + tapCount - 1)),
+        rowStarts(static_cast<std::size_t>(tapCount)) {}
   std::vector<float> padded;
   std::vector<const float*> rowStarts;
 };
