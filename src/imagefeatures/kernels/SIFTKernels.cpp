@@ -159,6 +159,18 @@ constexpr int kSpreadOffsets[8] = {0,
                                    (kPaddedSide + 1) * kBinStride,
                                    (kPaddedSide + 1) * kBinStride + 1};
 
+// The two orientation bins a sample feeds in one cell are neighbours (offsets 2j and 2j + 1
+// above), so the spread adds them as one pair.
+using FloatPair = float __attribute__((vector_size(8), aligned(4), may_alias));
+template <typename V>
+inline V& at(float* p) {
+  return *reinterpret_cast<V*>(p);
+}
+template <typename V>
+inline const V& at(const float* p) {
+  return *reinterpret_cast<const V*>(p);
+}
+
 QUINTREL_VECTOR_CLONES
 void trilinearWeights(const float* __restrict magnitude, const float* __restrict binX, const float* __restrict binY,
                       const float* __restrict binO, int count, std::int32_t* __restrict offset, float* __restrict weights) {
@@ -572,7 +584,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
             if (magnitudes[i] == 0) continue;
             float* cell = padded + (i & 1) * kGridSize + offsets[i];
             const float* share = weights.data() + 8 * i;
-            for (int j = 0; j < 8; ++j) cell[kSpreadOffsets[j]] += share[j];
+            for (int j = 0; j < 4; ++j) at<FloatPair>(cell + kSpreadOffsets[2 * j]) += at<FloatPair>(share + 2 * j);
           }
         }
       }
