@@ -14,6 +14,19 @@
 
 namespace quintrel::kernels {
 
+// The samples at p as one vector V (a vector type declared may_alias and aligned to a float).
+// Vectors are handed around by reference: passed by value, a vector would take a different
+// calling convention in the AVX2 and baseline clones.
+template <typename V>
+inline const V& at(const float* p) {
+  return *reinterpret_cast<const V*>(p);
+}
+
+template <typename V>
+inline V& at(float* p) {
+  return *reinterpret_cast<V*>(p);
+}
+
 // Whole-sample symmetric extension (… 1 0 | 0 1 2 … n-1 | n-1 n-2 …), as the published
 // method extends images; periodic in 2n so any offset folds back inside.
 inline int mirror(int i, int n) {

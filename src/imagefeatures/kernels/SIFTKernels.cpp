@@ -162,14 +162,6 @@ constexpr int kSpreadOffsets[8] = {0,
 // The two orientation bins a sample feeds in one cell are neighbours (offsets 2j and 2j + 1
 // above), so the spread adds them as one pair.
 using FloatPair = float __attribute__((vector_size(8), aligned(4), may_alias));
-template <typename V>
-inline V& at(float* p) {
-  return *reinterpret_cast<V*>(p);
-}
-template <typename V>
-inline const V& at(const float* p) {
-  return *reinterpret_cast<const V*>(p);
-}
 
 QUINTREL_VECTOR_CLONES
 void trilinearWeights(const float* __restrict magnitude, const float* __restrict binX, const float* __restrict binY,

@@ -51,13 +51,6 @@ inline void addScaled(float* __restrict out, const float* __restrict p, float w,
 using Lanes = float __attribute__((vector_size(32), aligned(4), may_alias));
 constexpr int kLanes = static_cast<int>(sizeof(Lanes) / sizeof(float));
 
-// Vectors are handed around by reference: passed by value, a vector would take a different
-// calling convention in the AVX2 and baseline clones.
-template <typename V>
-inline const V& at(const float* p) {
-  return *reinterpret_cast<const V*>(p);
-}
-
 // Σ_k taps[k]·rows[k][x] for symmetric taps: the centre tap, then the mirrored rows two tap
 // pairs at a time, each pair sharing one multiplication. The sum stays in registers across all
 // taps. This float form serves the last samples of a row; symmetricSumPair below does the
