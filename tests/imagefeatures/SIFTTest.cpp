@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "FeatureTestSupport.h"
 #include "imagefeatures/SIFT.h"
@@ -126,6 +127,69 @@ TEST_F(SIFTTest, ExtremumListNeverOutgrowsItsCapacity) {
     EXPECT_EQ(list[1].scale, 1);
     extrema.indexBuffer[0] = 0;
   }
+}
+
+// The search against a direct test of all 26 neighbours, on stacks of sixteen distinct values
+// (±0.002, ±0.006 … ±0.030), so ties, which are not extrema, are common, and extrema fall on
+// both sides of the pre-filter (0.8 · 0.0133 ≈ 0.0106).
+TEST_F(SIFTTest, ExtremumSearchFindsExactlyTheStrictExtremaPastThePrefilter) {
+  const float prefilter = SIFTKernelConstants::extremumPrefilterFraction * SIFTKernelConstants::differenceOfGaussiansThreshold;
+  std::vector<float> levels;
+  for (int k = 0; k < 16; ++k) levels.push_back((static_cast<float>(k) - 7.5f) * 0.004f);
+  std::size_t checked = 0;
+  for (const auto& [width, height, slices] : std::vector<std::tuple<int, int, int>>{{9, 7, 3}, {45, 23, 5}, {70, 9, 3}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " x " + std::to_string(slices));
+    TextureDescriptor descriptor;
+    descriptor.type = TextureType::type2DArray;
+    descriptor.width = width;
+    descriptor.height = height;
+    descriptor.arrayLength = slices;
+    auto stack = device->makeTexture(descriptor);
+    std::vector<std::vector<float>> values(static_cast<std::size_t>(slices));
+    unsigned state = 12345;
+    for (int s = 0; s < slices; ++s) {
+      for (int i = 0; i < width * height; ++i) {
+        state = state * 1103515245u + 12345u;
+        values[static_cast<std::size_t>(s)].push_back(levels[(state >> 16) % levels.size()]);
+      }
+      stack->replaceSlice(s, values[static_cast<std::size_t>(s)].data());
+    }
+    const auto at = [&](int x, int y, int s) {
+      return values[static_cast<std::size_t>(s)][static_cast<std::size_t>(y * width + x)];
+    };
+    std::vector<std::tuple<int, int, int>> expected;
+    for (int s = 1; s + 1 < slices; ++s) {
+      for (int y = 1; y + 1 < height; ++y) {
+        for (int x = 1; x + 1 < width; ++x) {
+          const float v = at(x, y, s);
+          bool above = true, below = true;
+          for (int ds = -1; ds <= 1; ++ds) {
+            for (int dy = -1; dy <= 1; ++dy) {
+              for (int dx = -1; dx <= 1; ++dx) {
+                if (ds == 0 && dy == 0 && dx == 0) continue;
+                above = above && v > at(x + dx, y + dy, s + ds);
+                below = below && v < at(x + dx, y + dy, s + ds);
+              }
+            }
+          }
+          if ((above && v >= prefilter) || (below && v <= -prefilter)) expected.emplace_back(s, y, x);
+        }
+      }
+    }
+    checked += expected.size();
+    SIFTExtremaListFunction extrema(*device);
+    Buffer<SIFTExtremaResult> list(*device, 1000, "list");
+    auto queue = device->makeCommandQueue();
+    auto commandBuffer = queue->makeCommandBuffer();
+    extrema.encode(*commandBuffer, *stack, list);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    std::vector<std::tuple<int, int, int>> found;
+    for (int i = 0; i < extrema.indexBuffer[0]; ++i) found.emplace_back(list[static_cast<std::size_t>(i)].scale, list[static_cast<std::size_t>(i)].y, list[static_cast<std::size_t>(i)].x);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+  }
+  EXPECT_GT(checked, 50u);
 }
 
 TEST_F(SIFTTest, AFlatImageHasNoKeypointsAndNoDescriptors) {

@@ -35,22 +35,19 @@ inline void extendRange(float n, float& mx, float& mn) {
   mn = n < mn ? n : mn;
 }
 
-inline void extendRange3(const float* __restrict row, std::size_t x, float& mx, float& mn) {
-  extendRange(row[x - 1], mx, mn);
-  extendRange(row[x], mx, mn);
-  extendRange(row[x + 1], mx, mn);
-}
-
 // Flags the samples x = 1 … width − 2 of one row of slice s that are strict extrema of their
 // 3 × 3 × 3 neighbourhood and pass the pre-filter: a maximum at or above +threshold or a
 // minimum at or below −threshold. below, here and above point at row y − 1 of slices s − 1,
-// s and s + 1. Every sample is tested without branches, so the loop vectorises; that is
+// s and s + 1. The neighbourhood is taken column by column: first the extremes of each
+// column's eight samples other than the row's own (into high and low, width floats each),
+// then for each sample those of its own column and of the two beside it, each with their
+// ninth sample. Every sample is tested without branches, so both loops vectorise; that is
 // cheaper than an early-exit comparison in busy pictures such as text on a screen. Returns
 // the number of flags set. Flags are 32-bit like the samples so the loop keeps one lane width.
 QUINTREL_VECTOR_CLONES
 int flagExtremaInRow(const float* __restrict below, const float* __restrict here, const float* __restrict above,
-                     std::size_t width, float threshold, std::int32_t* __restrict flags) {
-  int flagged = 0;
+                     std::size_t width, float threshold, float* __restrict high, float* __restrict low,
+                     std::int32_t* __restrict flags) {
   const float* __restrict b0 = below;
   const float* __restrict b1 = below + width;
   const float* __restrict b2 = below + 2 * width;
@@ -60,18 +57,28 @@ int flagExtremaInRow(const float* __restrict below, const float* __restrict here
   const float* __restrict a0 = above;
   const float* __restrict a1 = above + width;
   const float* __restrict a2 = above + 2 * width;
+  for (std::size_t x = 0; x < width; ++x) {
+    float mx = h0[x], mn = h0[x];
+    extendRange(h2[x], mx, mn);
+    extendRange(b0[x], mx, mn);
+    extendRange(b1[x], mx, mn);
+    extendRange(b2[x], mx, mn);
+    extendRange(a0[x], mx, mn);
+    extendRange(a1[x], mx, mn);
+    extendRange(a2[x], mx, mn);
+    high[x] = mx;
+    low[x] = mn;
+  }
+  int flagged = 0;
   for (std::size_t x = 1; x + 1 < width; ++x) {
     const float v = h1[x];
-    float mx = h1[x - 1], mn = h1[x - 1];
+    float mx = high[x], mn = low[x];
+    mx = high[x - 1] > mx ? high[x - 1] : mx;
+    mn = low[x - 1] < mn ? low[x - 1] : mn;
+    mx = high[x + 1] > mx ? high[x + 1] : mx;
+    mn = low[x + 1] < mn ? low[x + 1] : mn;
+    extendRange(h1[x - 1], mx, mn);
     extendRange(h1[x + 1], mx, mn);
-    extendRange3(h0, x, mx, mn);
-    extendRange3(h2, x, mx, mn);
-    extendRange3(b0, x, mx, mn);
-    extendRange3(b1, x, mx, mn);
-    extendRange3(b2, x, mx, mn);
-    extendRange3(a0, x, mx, mn);
-    extendRange3(a1, x, mx, mn);
-    extendRange3(a2, x, mx, mn);
     const std::int32_t flag = ((v >= threshold) & (v > mx)) | ((v <= -threshold) & (v < mn));
     flags[x] = flag;
     flagged += flag;
@@ -242,12 +249,13 @@ void siftExtremaList(const CpuKernelArguments& args) {
   std::vector<std::vector<SIFTExtremaResult>> found(rowCount);
   args.pool->parallelFor(rowCount, [&](std::size_t begin, std::size_t end) {
     std::vector<std::int32_t> flags(width, 0);
+    std::vector<float> high(width), low(width);
     for (std::size_t r = begin; r < end; ++r) {
       const int s = 1 + static_cast<int>(r / interiorRows);
       const std::size_t y = 1 + r % interiorRows;
       const std::size_t above = (y - 1) * width;
       int remaining = flagExtremaInRow(dog.floats(s - 1) + above, dog.floats(s) + above, dog.floats(s + 1) + above, width,
-                                       threshold, flags.data());
+                                       threshold, high.data(), low.data(), flags.data());
       for (std::size_t x = 1; remaining > 0; ++x) {
         if (flags[x] == 0) continue;
         found[r].push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), s});
