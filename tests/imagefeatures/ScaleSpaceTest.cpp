@@ -171,55 +171,59 @@ TEST_F(ScaleSpaceTest, ARowBlurIsTheDirectSumOverTheMirroredRow) {
   }
 }
 
-// The fused pass against the two separate passes, on a picture taller than one band of rows
-// and with odd sizes, so band seams and the mirrored edges are both crossed.
+// The fused pass against the two separate passes, on pictures taller than one band of rows and
+// with odd sizes, so band seams and the mirrored edges are both crossed: one narrower than the
+// taps' reach on either side, one wider than several strips of columns.
 TEST_F(ScaleSpaceTest, AFusedBlurStepEqualsItsTwoHalves) {
-  const auto taps = GaussianTaps::make(3.0f, log);  // radius 12
-  TextureDescriptor descriptor;
-  descriptor.type = TextureType::type2DArray;
-  descriptor.width = 37;
-  descriptor.height = 203;
-  descriptor.arrayLength = 2;
-  auto stack = device->makeTexture(descriptor);
-  descriptor.arrayLength = 1;
-  auto working = device->makeTexture(descriptor);
-  auto separate = device->makeTexture(descriptor);
-  auto differences = device->makeTexture(descriptor);
-  std::vector<float> input(37 * 203);
-  for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
-  stack->replaceSlice(0, input.data());
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{37, 203}, {1100, 150}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const auto taps = GaussianTaps::make(3.0f, log);  // radius 12
+    TextureDescriptor descriptor;
+    descriptor.type = TextureType::type2DArray;
+    descriptor.width = width;
+    descriptor.height = height;
+    descriptor.arrayLength = 2;
+    auto stack = device->makeTexture(descriptor);
+    descriptor.arrayLength = 1;
+    auto working = device->makeTexture(descriptor);
+    auto separate = device->makeTexture(descriptor);
+    auto differences = device->makeTexture(descriptor);
+    std::vector<float> input(static_cast<std::size_t>(width * height));
+    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+    stack->replaceSlice(0, input.data());
 
-  ConvolutionSeriesKernel x(*device, taps, ConvolutionAxis::x, 0, 0);
-  ConvolutionSeriesKernel y(*device, taps, ConvolutionAxis::y, 0, 0);
-  ConvolutionSeriesKernel kept(*device, taps, ConvolutionAxis::both, 0, 1, 0);
-  ConvolutionSeriesKernel differenceOnly(*device, taps, ConvolutionAxis::both, 0, -1, 0);
-  const auto run = [&](const std::function<void(CommandBuffer&)>& encode) {
-    auto queue = device->makeCommandQueue();
-    auto commandBuffer = queue->makeCommandBuffer();
-    encode(*commandBuffer);
-    commandBuffer->commit();
-    commandBuffer->waitUntilCompleted();
-  };
-  run([&](CommandBuffer& c) {
-    x.encode(c, *stack, *working);
-    y.encode(c, *working, *separate);
-    kept.encode(c, *stack, *stack, differences.get());
-  });
-  const float* expected = samples(*separate, 0);
-  const float* fused = samples(*stack, 1);
-  const float* difference = samples(*differences, 0);
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    ASSERT_EQ(fused[i], expected[i]) << "sample " << i;
-    ASSERT_EQ(difference[i], expected[i] - input[i]) << "sample " << i;
+    ConvolutionSeriesKernel x(*device, taps, ConvolutionAxis::x, 0, 0);
+    ConvolutionSeriesKernel y(*device, taps, ConvolutionAxis::y, 0, 0);
+    ConvolutionSeriesKernel kept(*device, taps, ConvolutionAxis::both, 0, 1, 0);
+    ConvolutionSeriesKernel differenceOnly(*device, taps, ConvolutionAxis::both, 0, -1, 0);
+    const auto run = [&](const std::function<void(CommandBuffer&)>& encode) {
+      auto queue = device->makeCommandQueue();
+      auto commandBuffer = queue->makeCommandBuffer();
+      encode(*commandBuffer);
+      commandBuffer->commit();
+      commandBuffer->waitUntilCompleted();
+    };
+    run([&](CommandBuffer& c) {
+      x.encode(c, *stack, *working);
+      y.encode(c, *working, *separate);
+      kept.encode(c, *stack, *stack, differences.get());
+    });
+    const float* expected = samples(*separate, 0);
+    const float* fused = samples(*stack, 1);
+    const float* difference = samples(*differences, 0);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      ASSERT_EQ(fused[i], expected[i]) << "sample " << i;
+      ASSERT_EQ(difference[i], expected[i] - input[i]) << "sample " << i;
+    }
+    // Without a kept output only the difference is written.
+    const std::vector<float> untouched(input.size(), -1.0f);
+    stack->replaceSlice(1, untouched.data());
+    std::vector<float> zero(input.size(), 0.0f);
+    differences->replaceSlice(0, zero.data());
+    run([&](CommandBuffer& c) { differenceOnly.encode(c, *stack, *stack, differences.get()); });
+    EXPECT_EQ(samples(*stack, 1)[100], -1.0f);
+    for (std::size_t i = 0; i < input.size(); ++i) ASSERT_EQ(difference[i], expected[i] - input[i]) << "sample " << i;
   }
-  // Without a kept output only the difference is written.
-  const std::vector<float> untouched(input.size(), -1.0f);
-  stack->replaceSlice(1, untouched.data());
-  std::vector<float> zero(input.size(), 0.0f);
-  differences->replaceSlice(0, zero.data());
-  run([&](CommandBuffer& c) { differenceOnly.encode(c, *stack, *stack, differences.get()); });
-  EXPECT_EQ(samples(*stack, 1)[100], -1.0f);
-  for (std::size_t i = 0; i < input.size(); ++i) ASSERT_EQ(difference[i], expected[i] - input[i]) << "sample " << i;
 }
 
 TEST_F(ScaleSpaceTest, OctavesStartFromTheSeedThenFromDecimatedLevels) {
