@@ -1,10 +1,10 @@
 #include "imagefeatures/compute/CpuTexture.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "base/Precondition.h"
+#include "imagefeatures/compute/HostPages.h"
 
 namespace quintrel {
 
@@ -13,11 +13,9 @@ CpuTexture::CpuTexture(const TextureDescriptor& descriptor) : Texture(descriptor
                         "a texture needs a positive width, height and slice count");
   QUINTREL_PRECONDITION(descriptor.type == TextureType::type2DArray || descriptor.arrayLength == 1,
                         "a plain 2D texture has exactly one slice");
-  const std::size_t total = bytesPerSlice() * static_cast<std::size_t>(arrayLength());
-  // Zeroed so a texture never exposes stale memory; calloc maps the pages lazily.
-  auto* memory = static_cast<std::byte*>(std::calloc(total, 1));
-  QUINTREL_PRECONDITION(memory != nullptr, "the device could not allocate a texture");
-  storage_.reset(memory, [](std::byte* p) { std::free(p); });
+  // Zeroed so a texture never exposes stale memory.
+  auto pages = std::make_shared<HostPages>(bytesPerSlice() * static_cast<std::size_t>(arrayLength()));
+  storage_ = std::shared_ptr<std::byte>(pages, pages->data());
 }
 
 CpuTexture::CpuTexture(const TextureDescriptor& descriptor, std::shared_ptr<std::byte> storage, std::size_t offset)

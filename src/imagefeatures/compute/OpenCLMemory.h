@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <memory>
 
+#include "imagefeatures/compute/HostPages.h"
 #include "imagefeatures/compute/OpenCLContext.h"
 
 namespace quintrel {
 
-// Device memory that the host reads and writes in place: zeroed host pages (mapped lazily,
-// so a large list that is rarely filled costs address space, not memory) lent to the device.
+// Device memory that the host reads and writes in place: host pages (HostPages) lent to the
+// device.
 // The host may touch them only while they are mapped; they are mapped from creation on,
 // handed to the device for the passes of a command buffer and mapped again when it completes.
 class OpenCLMemory {
@@ -18,9 +19,9 @@ class OpenCLMemory {
   OpenCLMemory(const OpenCLMemory&) = delete;
   OpenCLMemory& operator=(const OpenCLMemory&) = delete;
 
-  std::byte* host() { return host_; }
-  const std::byte* host() const { return host_; }
-  std::size_t length() const { return length_; }
+  std::byte* host() { return pages_.data(); }
+  const std::byte* host() const { return pages_.data(); }
+  std::size_t length() const { return pages_.length(); }
   cl_mem handle() const { return memory_; }
 
   void lendToDevice();
@@ -28,8 +29,7 @@ class OpenCLMemory {
 
  private:
   std::shared_ptr<OpenCLContext> context_;
-  std::size_t length_;
-  std::byte* host_ = nullptr;
+  HostPages pages_;
   cl_mem memory_ = nullptr;
   bool mapped_ = false;
 };
