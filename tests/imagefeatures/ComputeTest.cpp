@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -89,6 +90,32 @@ TEST(ComputeDeviceTest, AViewShowsOneSliceAndOutlivesItsTexture) {
   stack.reset();
   view->getSlice(0, read.data());
   EXPECT_EQ(read, values) << "the view keeps the storage alive";
+}
+
+// Large textures take their memory in huge pages straight from the system; like small ones
+// they start zeroed, even in the place of a texture just freed, and keep every slice apart.
+TEST(ComputeDeviceTest, LargeTexturesStartZeroedEvenWhereAnotherJustWas) {
+  auto device = ImageFeatureKernels::makeCpuDevice(1);
+  TextureDescriptor descriptor;
+  descriptor.type = TextureType::type2DArray;
+  descriptor.width = 1500;
+  descriptor.height = 1000;
+  descriptor.arrayLength = 3;  // 18 MB
+  const std::size_t samples = 1500 * 1000;
+  std::vector<float> read(samples);
+  for (int round = 0; round < 2; ++round) {
+    auto stack = device->makeTexture(descriptor);
+    for (int slice = 0; slice < 3; ++slice) {
+      stack->getSlice(slice, read.data());
+      ASSERT_EQ(std::count(read.begin(), read.end(), 0.0f), static_cast<long>(samples)) << "round " << round << ", slice " << slice;
+    }
+    const std::vector<float> ones(samples, 1.0f);
+    stack->replaceSlice(1, ones.data());
+    stack->getSlice(2, read.data());
+    EXPECT_EQ(read.front(), 0.0f);
+    stack->getSlice(1, read.data());
+    EXPECT_EQ(read.back(), 1.0f);
+  }
 }
 
 }  // namespace
