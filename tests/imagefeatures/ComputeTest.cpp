@@ -10,6 +10,15 @@
 namespace quintrel::testing {
 namespace {
 
+TextureDescriptor stackOf(int width, int height, int slices) {
+  TextureDescriptor descriptor;
+  descriptor.type = TextureType::type2DArray;
+  descriptor.width = width;
+  descriptor.height = height;
+  descriptor.arrayLength = slices;
+  return descriptor;
+}
+
 TEST(ThreadPoolTest, EveryIndexRunsOnceEvenWhenNested) {
   ThreadPool pool(3);
   for (const std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
@@ -35,11 +44,7 @@ TEST(ComputeDeviceTest, AMissingKernelNameStops) {
 
 TEST(ComputeDeviceTest, PassesRunInOrderOnlyOnCommit) {
   auto device = ImageFeatureKernels::makeCpuDevice(2);
-  TextureDescriptor descriptor;
-  descriptor.type = TextureType::type2DArray;
-  descriptor.width = 4;
-  descriptor.height = 2;
-  descriptor.arrayLength = 2;
+  const TextureDescriptor descriptor = stackOf(4, 2, 2);
   auto a = device->makeTexture(descriptor);
   auto b = device->makeTexture(descriptor);
   const std::vector<float> first(8, 1.0f), second(8, 2.0f);
@@ -61,11 +66,7 @@ TEST(ComputeDeviceTest, PassesRunInOrderOnlyOnCommit) {
 
 TEST(ComputeDeviceTest, AViewShowsOneSliceAndOutlivesItsTexture) {
   auto device = ImageFeatureKernels::makeCpuDevice(1);
-  TextureDescriptor descriptor;
-  descriptor.type = TextureType::type2DArray;
-  descriptor.width = 4;
-  descriptor.height = 2;
-  descriptor.arrayLength = 3;
+  const TextureDescriptor descriptor = stackOf(4, 2, 3);
   auto stack = device->makeTexture(descriptor);
   auto view = stack->makeTextureView(1);
   EXPECT_EQ(view->type(), TextureType::type2D);
@@ -96,11 +97,7 @@ TEST(ComputeDeviceTest, AViewShowsOneSliceAndOutlivesItsTexture) {
 // they start zeroed, even in the place of a texture just freed, and keep every slice apart.
 TEST(ComputeDeviceTest, LargeTexturesStartZeroedEvenWhereAnotherJustWas) {
   auto device = ImageFeatureKernels::makeCpuDevice(1);
-  TextureDescriptor descriptor;
-  descriptor.type = TextureType::type2DArray;
-  descriptor.width = 1500;
-  descriptor.height = 1000;
-  descriptor.arrayLength = 3;  // 18 MB
+  const TextureDescriptor descriptor = stackOf(1500, 1000, 3);  // 18 MB
   const std::size_t samples = 1500 * 1000;
   std::vector<float> read(samples);
   for (int round = 0; round < 2; ++round) {
