@@ -150,7 +150,7 @@ void convolveRows(float* __restrict out, const float* const* rows, const float* 
 }
 
 // Blurs one row along x into out, with the symmetric extension at both ends. padded holds
-// width + 2·radius floats and rowStarts room for tapCount pointers. Outputs whose taps stay
+// 6·radius floats and rowStarts room for tapCount pointers. Outputs whose taps stay
 // inside the row read it in place; only the radius outputs at each end read a short mirrored
 // copy. Each output's sum is the same wherever the row is split.
 void blurRowX(const float* row, int width, const float* taps, int tapCount, bool isSymmetric, float* padded,
@@ -161,7 +161,7 @@ void blurRowX(const float* row, int width, const float* taps, int tapCount, bool
     convolveRows(to, rowStarts, taps, tapCount, count, isSymmetric);
   };
   if (width < 4 * radius) {
-    // A short row: all of it through the copy.
+    // A short row: all of it through the copy (fewer than 6·radius samples with its ends).
     for (int i = 0; i < width + 2 * radius; ++i) padded[i] = row[mirror(i - radius, width)];
     convolve(padded, width, out);
     return;
@@ -178,9 +178,8 @@ void blurRowX(const float* row, int width, const float* taps, int tapCount, bool
 
 // Scratch of one worker for blurRowX.
 struct RowScratch {
-  RowScratch(int width, int tapCount)
-      : padded(static_cast<std::size_t>(std::max(width, 6 * (tapCount / 2)) + tapCount - 1)),
-        rowStarts(static_cast<std::size_t>(tapCount)) {}
+  explicit RowScratch(int tapCount)
+      : padded(static_cast<std::size_t>(6 * (tapCount / 2) + 1)), rowStarts(static_cast<std::size_t>(tapCount)) {}
   std::vector<float> padded;
   std::vector<const float*> rowStarts;
 };
@@ -195,7 +194,7 @@ void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inpu
   float* destination = output.floats(outputSlice);
   const bool isSymmetric = symmetric(taps, tapCount);
   args.pool->parallelFor(static_cast<std::size_t>(height), [&](std::size_t begin, std::size_t end) {
-    RowScratch scratch(width, tapCount);
+    RowScratch scratch(tapCount);
     for (std::size_t y = begin; y < end; ++y) {
       blurRowX(source + y * static_cast<std::size_t>(width), width, taps, tapCount, isSymmetric, scratch.padded.data(),
                scratch.rowStarts.data(), destination + y * static_cast<std::size_t>(width));
@@ -271,7 +270,7 @@ void convolveXY(const CpuKernelArguments& args, const CpuTexture& input, int inp
   const int bandRows = std::max(64, 4 * radius);
   const int bands = (height + bandRows - 1) / bandRows;
   args.pool->parallelFor(static_cast<std::size_t>(bands), [&](std::size_t begin, std::size_t end) {
-    RowScratch scratch(width, tapCount);
+    RowScratch scratch(tapCount);
     std::vector<float> band(static_cast<std::size_t>(bandRows + 2 * radius) * w);
     std::vector<float> unkept(destination == nullptr ? w : 0);
     std::vector<const float*> rows(static_cast<std::size_t>(tapCount));
