@@ -90,7 +90,7 @@ fuzz: deps-fuzz $(FUZZ_BUILD)/CMakeCache.txt build
 	  --gtest_filter='StuckKeys*' --gtest_brief=1
 
 bench: deps-bench build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || true; done
+	@for b in $(BUILD)/bench/*/bench_*; do "$$b" || exit 1; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

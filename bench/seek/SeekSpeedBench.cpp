@@ -1,6 +1,6 @@
 // Seek's reading of a screen as the user meets it, through the real recogniser (Tesseract) on
-// the checked-in screenshots: how long after the seek key the first match for a word in the
-// front window shows, how long until every match on the screen is in, how long a second seek
+// the checked-in screenshots: how long after the seek key each word of the front window shows in
+// its place (median and worst), how long until every match on the screen is in, how long a second seek
 // of the unchanged screen takes, and the recall. The whole-picture reading (both passes at
 // once, one per core) runs beside it for comparison.
 //
@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <iterator>
 #include <mutex>
 #include <variant>
 
@@ -23,7 +24,6 @@
 #include "backends/linux/TesseractTextRecognizer.h"
 #include "base/Runtime.h"
 #include "logging/Logging.h"
-#include "seek/MatchExtraction.h"
 #include "seek/TextRecognition.h"
 
 namespace quintrel {
@@ -33,6 +33,9 @@ using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kScreens = QUINTREL_SEEK_SCREENS;
 const Rect kFrontWindow(0, 386, 1920, 324);
+
+// Only the dense screenshot has a front window; the others are windows themselves.
+bool hasFrontWindow(const BgraImage& picture) { return picture.width() == 1920; }
 
 struct Screenshot {
   BgraImage picture;
@@ -96,7 +99,7 @@ struct Seek {
     ScreenShot shot;
     shot.image = std::make_shared<const BgraImage>(picture);
     shot.screen.frame = Rect(0, 0, picture.width(), picture.height());
-    if (picture.width() == 1920) {
+    if (hasFrontWindow(picture)) {
       shot.focus = kFrontWindow;
       shot.pointer = Point{kFrontWindow.midX(), kFrontWindow.midY()};
     }
@@ -108,29 +111,29 @@ struct Seek {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// When the first match for a word shows: the first strip (of either pass) whose lines hold it.
-double firstMatchMs(const std::vector<SeekReading::Pass>& passes, Clock::time_point start, const std::string& word,
-                    Size picture) {
+// When each word of the front window first shows in its place: the arrival of the first strip
+// (of either pass) that reads it there, in milliseconds after the start. A word never read in
+// its place is left out; the recall counts it.
+std::vector<double> frontWindowArrivals(const std::vector<SeekReading::Pass>& passes, Clock::time_point start,
+                                        const std::vector<ScreenWord>& words, Size picture) {
+  std::vector<ScreenWord> waiting = words;
+  std::vector<double> arrivals;
   for (const SeekReading::Pass& pass : passes) {
-    if (!extractMatches(pass.result.observations, word, std::nullopt, Rect(0, 0, picture.width, picture.height),
-                        Point{0, 0})
-             .empty()) {
-      return ms(pass.finished - start);
-    }
+    const std::vector<ScreenWord> read = wordsRead({pass}, picture);
+    std::erase_if(waiting, [&](const ScreenWord& word) {
+      if (recall({word}, read) < 1) return false;
+      arrivals.push_back(ms(pass.finished - start));
+      return true;
+    });
   }
-  return -1;
+  std::sort(arrivals.begin(), arrivals.end());
+  return arrivals;
 }
 
-// Words of the front window, spread over it: the first word of every fourth line.
-std::vector<std::string> frontWindowWords(const Screenshot& shot) {
-  std::vector<std::string> words;
-  double lastY = -1;
-  int line = 0;
-  for (const ScreenWord& w : shot.words) {
-    if (!kFrontWindow.contains(w.box) || w.box.y() == lastY) continue;
-    lastY = w.box.y();
-    if (line++ % 4 == 0) words.push_back(w.text);
-  }
+std::vector<ScreenWord> frontWindowWords(const Screenshot& shot) {
+  std::vector<ScreenWord> words;
+  std::copy_if(shot.words.begin(), shot.words.end(), std::back_inserter(words),
+               [](const ScreenWord& w) { return kFrontWindow.contains(w.box); });
   return words;
 }
 
@@ -149,7 +152,7 @@ void BM_WholePicture(benchmark::State& state, const char* name) {
 void BM_Streamed(benchmark::State& state, const char* name) {
   const Screenshot& shot = screenshot(name);
   const Size size{double(shot.picture.width()), double(shot.picture.height())};
-  const auto words = frontWindowWords(shot);
+  const auto words = hasFrontWindow(shot.picture) ? frontWindowWords(shot) : std::vector<ScreenWord>{};
   double recallSum = 0, firstWorst = 0, firstMedian = 0;
   for (auto _ : state) {
     Seek seek;  // nothing read before
@@ -158,9 +161,7 @@ void BM_Streamed(benchmark::State& state, const char* name) {
     const double all = ms(passes.back().finished - start);
     state.SetIterationTime(all / 1000.0);
     recallSum += recall(shot.words, wordsRead(passes, size));
-    std::vector<double> firsts;
-    for (const std::string& word : words) firsts.push_back(firstMatchMs(passes, start, word, size));
-    std::sort(firsts.begin(), firsts.end());
+    const std::vector<double> firsts = frontWindowArrivals(passes, start, words, size);
     if (!firsts.empty()) {
       firstWorst += firsts.back();
       firstMedian += firsts[firsts.size() / 2];
@@ -168,6 +169,7 @@ void BM_Streamed(benchmark::State& state, const char* name) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["recall"] = recallSum / n;
+  if (words.empty()) return;
   state.counters["first_match_median_ms"] = firstMedian / n;
   state.counters["first_match_worst_ms"] = firstWorst / n;
 }

@@ -1,7 +1,8 @@
 #include "base/Runtime.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "base/CoreCount.h"
 
 namespace quintrel {
 
@@ -26,7 +27,7 @@ class ManualSerialQueue : public Scheduler {
 
 ThreadedRuntime::ThreadedRuntime()
     : main_("main"),
-      global_("global", std::max(2u, std::thread::hardware_concurrency())) {}
+      global_("global", std::max(2u, usableCoreCount())) {}
 
 std::unique_ptr<Scheduler> ThreadedRuntime::makeSerialQueue(const std::string& label) {
   return std::make_unique<ThreadQueue>(label, 1);

@@ -24,6 +24,8 @@ class Runtime {
   virtual Scheduler& mainQueue() = 0;
   // The global concurrent queue.
   virtual Scheduler& globalQueue() = 0;
+  // How many of the global queue's tasks run at once.
+  virtual unsigned globalQueueWidth() const = 0;
   virtual std::unique_ptr<Scheduler> makeSerialQueue(const std::string& label) = 0;
   virtual Clock& clock() = 0;
 
@@ -38,6 +40,7 @@ class ThreadedRuntime : public Runtime {
 
   Scheduler& mainQueue() override { return main_; }
   Scheduler& globalQueue() override { return global_; }
+  unsigned globalQueueWidth() const override { return global_.threadCount(); }
   std::unique_ptr<Scheduler> makeSerialQueue(const std::string& label) override;
   Clock& clock() override { return clock_; }
 
@@ -58,6 +61,7 @@ class ManualRuntime : public Runtime {
 
   Scheduler& mainQueue() override { return scheduler_; }
   Scheduler& globalQueue() override { return scheduler_; }
+  unsigned globalQueueWidth() const override { return 1; }
   std::unique_ptr<Scheduler> makeSerialQueue(const std::string& label) override;
   Clock& clock() override { return clock_; }
 

@@ -21,6 +21,7 @@ class ThreadQueue : public Scheduler {
   }
   void post(WorkItemHandle item) override { loop_.post(std::move(item)); }
   bool isCurrent() const override { return loop_.isCurrent(); }
+  unsigned threadCount() const { return static_cast<unsigned>(threads_.size()); }
 
  private:
   RunLoop loop_;

@@ -87,7 +87,7 @@ void TextRecognition::recognize(const ScreenShot& shot) {
   if (!shot.image || shot.image->empty()) return;
   const BgraImage& picture = *shot.image;
   const std::vector<RecognitionTile> tiles =
-      TilePlan::make(picture, shot.focus, shot.pointer);
+      TilePlan::make(picture, shot.focus, shot.pointer, static_cast<int>(runtime_.globalQueueWidth()));
   const std::uint64_t capture = ++captures_;
 
   std::vector<std::shared_ptr<const Job>> jobs;

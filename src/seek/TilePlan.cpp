@@ -8,6 +8,8 @@ namespace {
 
 // A strip of the picture beside the front window narrower or lower than this holds no text.
 constexpr double kMinSide = 8;
+// The front window is not cut finer than this to balance its strips: about two lines of text.
+constexpr double kMinStripRows = 48;
 
 double distance(const Rect& r, Point p) {
   const double dx = std::max({r.minX() - p.x, 0.0, p.x - r.maxX()});
@@ -66,7 +68,8 @@ Cut cutNear(const BgraImage& picture, const Rect& region, double even, int margi
 }  // namespace
 
 std::vector<RecognitionTile> TilePlan::make(const BgraImage& picture, const std::optional<Rect>& focus,
-                                            const std::optional<Point>& pointer, int rows, int margin) {
+                                            const std::optional<Point>& pointer, int parallel, int rows,
+                                            int margin) {
   std::vector<RecognitionTile> tiles;
   const int width = picture.width();
   const int height = picture.height();
@@ -94,7 +97,12 @@ std::vector<RecognitionTile> TilePlan::make(const BgraImage& picture, const std:
   for (std::size_t r = 0; r < regions.size(); ++r) {
     const Rect& region = regions[r];
     if (region.width() < kMinSide || region.height() < kMinSide) continue;
-    const int n = std::max(1, static_cast<int>(std::ceil(region.height() / rows)));
+    int n = std::max(1, static_cast<int>(std::ceil(region.height() / rows)));
+    const bool front = r == 0 && regions.size() > 1;
+    if (front && parallel > 1) {
+      const int balanced = (n + parallel - 1) / parallel * parallel;
+      if (region.height() / balanced >= kMinStripRows) n = balanced;
+    }
     // The cuts from top to bottom; the region's own edges are read up to, not past.
     std::vector<Cut> cuts{{region.minY(), region.minY(), region.minY()}};
     for (int i = 1; i < n; ++i) {
@@ -107,7 +115,7 @@ std::vector<RecognitionTile> TilePlan::make(const BgraImage& picture, const std:
       const Rect owned(region.minX(), top.at, region.width(), bottom.at - top.at);
       const Rect read = Rect(region.minX(), top.above, region.width(), bottom.below - top.above).intersection(region);
       tiles.push_back(RecognitionTile{tiles.size(), read, owned});
-      inFocus.push_back(r == 0 && regions.size() > 1);
+      inFocus.push_back(front);
     }
   }
 

@@ -24,6 +24,8 @@ struct RecognitionTile {
 // the even cut, and read past it as far as the rows stay flat (a few); where there is no such row the strips overlap by the margin above and below,
 // so a line cut by one strip's edge lies whole in the strip that owns its centre (lines up to
 // twice the margin tall). A picture no taller than one strip with its margins is read whole.
+// The front window is cut into a multiple of the strips read at once (`parallel`), so that
+// its strips finish together and the rest of the picture starts as one round.
 class TilePlan {
  public:
   static constexpr int kRows = 160;
@@ -33,8 +35,8 @@ class TilePlan {
 
   // The tiles in the order they should be read.
   static std::vector<RecognitionTile> make(const BgraImage& picture, const std::optional<Rect>& focus,
-                                           const std::optional<Point>& pointer, int rows = kRows,
-                                           int margin = kMargin);
+                                           const std::optional<Point>& pointer, int parallel = 1,
+                                           int rows = kRows, int margin = kMargin);
   // Whether a line with this box (picture pixels, origin top-left) belongs to the tile.
   static bool owns(const RecognitionTile& tile, const Rect& box);
 };

@@ -119,13 +119,19 @@ TEST(TilePlanTest, StripsCoverThePictureOnceFrontWindowAndPointerFirst) {
     std::optional<Rect> focus;
     std::optional<Point> pointer;
     std::size_t tiles;
+    std::size_t front = 0;  // the front window's strips, which come first
+    int parallel = 1;       // strips read at once
   };
   const Case cases[] = {
       {"small picture is read whole", std::nullopt, std::nullopt, 1},
       {"no focus", std::nullopt, std::nullopt, 7},
-      {"focus in the middle", Rect(400.5, 200, 800, 500), Point{1800, 150}, 4 + 2 + 3 + 4 + 4},
+      {"focus in the middle", Rect(400.5, 200, 800, 500), Point{1800, 150}, 4 + 2 + 3 + 4 + 4, 4},
       {"focus off the picture", Rect(3000, 0, 100, 100), Point{10, 1070}, 7},
       {"focus is the picture", Rect(-10, -10, 2000, 2000), std::nullopt, 7},
+      // Three strips' worth of front window on two readers: four strips, two rounds.
+      {"front window balanced for two", Rect(0, 386, 1920, 324), Point{960, 500}, 4 + 3 + 3, 4, 2},
+      {"front window balanced for three", Rect(0, 386, 1920, 324), Point{960, 500}, 3 + 3 + 3, 3, 3},
+      {"front window too low to cut", Rect(0, 500, 1920, 60), Point{960, 530}, 1 + 4 + 4, 1, 2},
   };
   // A blank screen is cut between rows of one colour; where no row is one colour (a photograph,
   // here dots in every row) the strips overlap.
@@ -136,7 +142,7 @@ TEST(TilePlanTest, StripsCoverThePictureOnceFrontWindowAndPointerFirst) {
       for (int y = 0; !blank && y < height; ++y) {
         for (int x = y % 97; x < 1920; x += 97) picture.at(x, y) = Bgra{0, 0, 0, 255};
       }
-      const auto tiles = TilePlan::make(picture, c.focus, c.pointer);
+      const auto tiles = TilePlan::make(picture, c.focus, c.pointer, c.parallel);
       ASSERT_EQ(tiles.size(), c.tiles) << c.name;
       double area = 0;
       for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -146,17 +152,26 @@ TEST(TilePlanTest, StripsCoverThePictureOnceFrontWindowAndPointerFirst) {
         if (blank) {
           EXPECT_LE(extra, 2 * TilePlan::kPad) << c.name;
         }
-        if (!blank && c.tiles > 1) {
+        const bool readWhole = c.tiles == 1 || (c.front == 1 && i == 0);  // no neighbour, no margin
+        if (!blank && !readWhole) {
           EXPECT_GE(extra, TilePlan::kMargin) << c.name;
         }
         EXPECT_LE(extra, 2 * TilePlan::kMargin) << c.name;
         for (std::size_t j = i + 1; j < tiles.size(); ++j) EXPECT_FALSE(tiles[i].owned.intersects(tiles[j].owned)) << c.name;
+        if (c.front > 0) {
+          const Rect window = c.focus->intersection(Rect(0, 0, 1920, height));
+          const Rect snapped(std::floor(window.minX()), window.minY(), std::ceil(window.maxX()) - std::floor(window.minX()),
+                             window.height());
+          EXPECT_EQ(snapped.contains(tiles[i].owned), i < c.front) << c.name << " tile " << i;
+        }
       }
       EXPECT_EQ(area, 1920.0 * height) << c.name;  // every pixel owned once
+      if (c.front > 0 && c.focus->contains(*c.pointer)) {
+        EXPECT_TRUE(tiles[0].owned.contains(*c.pointer)) << c.name;  // the window's strip under the pointer
+      }
       if (c.focus && c.tiles == 17) {
         // The window (x 400 to 1201 in whole pixels) first, nearest the pointer first; then
         // the rest, nearest the pointer first.
-        for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(Rect(400, 200, 801, 500).contains(tiles[i].owned)) << i;
         EXPECT_EQ(tiles[0].owned.minY(), 200);
         EXPECT_TRUE(tiles[4].owned.contains(*c.pointer));
       }

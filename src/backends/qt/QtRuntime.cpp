@@ -1,11 +1,12 @@
 #include "backends/qt/QtRuntime.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "base/CoreCount.h"
 
 namespace quintrel {
 
-QtRuntime::QtRuntime() : global_("global", std::max(2u, std::thread::hardware_concurrency())) {}
+QtRuntime::QtRuntime() : global_("global", std::max(2u, usableCoreCount())) {}
 
 std::unique_ptr<Scheduler> QtRuntime::makeSerialQueue(const std::string& label) {
   return std::make_unique<ThreadQueue>(label, 1);

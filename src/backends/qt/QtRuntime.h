@@ -15,6 +15,7 @@ class QtRuntime : public Runtime {
 
   Scheduler& mainQueue() override { return main_; }
   Scheduler& globalQueue() override { return global_; }
+  unsigned globalQueueWidth() const override { return global_.threadCount(); }
   std::unique_ptr<Scheduler> makeSerialQueue(const std::string& label) override;
   Clock& clock() override { return clock_; }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/CoreCount.h"
+
 namespace quintrel {
 
 namespace {
@@ -9,7 +11,7 @@ thread_local bool insideParallelFor = false;
 }
 
 ThreadPool::ThreadPool(unsigned threadCount) {
-  if (threadCount == 0) threadCount = std::max(1u, std::thread::hardware_concurrency());
+  if (threadCount == 0) threadCount = usableCoreCount();
   for (unsigned i = 1; i < threadCount; ++i) workers_.emplace_back([this] { workerLoop(); });
 }
 

@@ -16,7 +16,7 @@ namespace quintrel {
 // a body runs serially, so kernels may call helpers that parallelise without deadlocking.
 class ThreadPool {
  public:
-  // threadCount counts the calling thread; 0 means one per hardware thread.
+  // threadCount counts the calling thread; 0 means one per core the process may run on.
   explicit ThreadPool(unsigned threadCount = 0);
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
