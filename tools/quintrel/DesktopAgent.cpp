@@ -109,10 +109,16 @@ void DesktopAgent::openSeekPorts() {
     report(true, "Seek works on stand-ins for the screen: " + error);
     return;
   }
-  tesseract_ = std::make_unique<TesseractTextRecognizer>();
+  tesseract_ = std::make_shared<TesseractTextRecognizer>();
   if (const auto problem = tesseract_->warmUp(1)) {
     report(true, "Seek recognises no text: " + *problem);
     tesseract_.reset();
+  } else {
+    // An engine for every reader of the global queue, loaded off the main thread (about 0.1 s
+    // each), so the first seek reads its strips at once instead of loading engines meanwhile.
+    Runtime& runtime = context_->runtime();
+    runtime.globalQueue().async(
+        [recognizer = tesseract_, readers = runtime.globalQueueWidth()] { recognizer->warmUp(readers); });
   }
   if (auto bus = AtspiBus::connect({}, error)) {
     atspi_ = std::make_unique<AtspiAccessibility>(std::move(bus));

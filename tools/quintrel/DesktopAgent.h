@@ -145,7 +145,8 @@ class DesktopAgent {
   QtEntryBarViews entryBar_;
   FolderCloudKeyValueStore cloudStore_;
   std::unique_ptr<X11SeekPorts> x11_;
-  std::unique_ptr<TesseractTextRecognizer> tesseract_;
+  // Shared with its warm-up on the global queue, which may outlive the agent.
+  std::shared_ptr<TesseractTextRecognizer> tesseract_;
   std::unique_ptr<AtspiAccessibility> atspi_;
   std::unique_ptr<AppDelegate> app_;
   std::unique_ptr<DeviceAccessGuide> deviceAccessGuide_;
