@@ -246,23 +246,29 @@ void siftExtremaList(const CpuKernelArguments& args) {
   const std::size_t rowCount = static_cast<std::size_t>(slices - 2) * interiorRows;
   // The published pre-filter: |w| below 0.8·C_DoG cannot pass the threshold after refinement.
   const float threshold = SIFTKernelConstants::extremumPrefilterFraction * SIFTKernelConstants::differenceOfGaussiansThreshold;
+  // found[r] holds the candidates of row r in scan order: scale by scale, row by row.
   std::vector<std::vector<SIFTExtremaResult>> found(rowCount);
-  args.pool->parallelFor(rowCount, [&](std::size_t begin, std::size_t end) {
+  // A worker takes a row y of every scale at once: the three rows around it of each
+  // difference slice are read from memory once and then stay in cache for all the scales that
+  // use that slice, instead of being read again for each of them.
+  args.pool->parallelFor(interiorRows, [&](std::size_t begin, std::size_t end) {
     std::vector<std::int32_t> flags(width, 0);
     std::vector<float> high(width), low(width);
-    for (std::size_t r = begin; r < end; ++r) {
-      const int s = 1 + static_cast<int>(r / interiorRows);
-      const std::size_t y = 1 + r % interiorRows;
+    for (std::size_t row = begin; row < end; ++row) {
+      const std::size_t y = 1 + row;
       const std::size_t above = (y - 1) * width;
-      int remaining = flagExtremaInRow(dog.floats(s - 1) + above, dog.floats(s) + above, dog.floats(s + 1) + above, width,
-                                       threshold, high.data(), low.data(), flags.data());
-      for (std::size_t x = 1; remaining > 0; ++x) {
-        if (flags[x] == 0) continue;
-        found[r].push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), s});
-        --remaining;
+      for (int s = 1; s + 1 < slices; ++s) {
+        int remaining = flagExtremaInRow(dog.floats(s - 1) + above, dog.floats(s) + above, dog.floats(s + 1) + above,
+                                         width, threshold, high.data(), low.data(), flags.data());
+        auto& candidates = found[static_cast<std::size_t>(s - 1) * interiorRows + row];
+        for (std::size_t x = 1; remaining > 0; ++x) {
+          if (flags[x] == 0) continue;
+          candidates.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), s});
+          --remaining;
+        }
       }
     }
-  }, 4);
+  }, 2);
   std::size_t next = static_cast<std::size_t>(std::max<std::int32_t>(0, *counter));
   for (const auto& row : found) {
     for (const auto& extremum : row) {
