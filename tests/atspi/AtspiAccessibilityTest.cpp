@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "accessibility/AccessibilityElement.h"
 #include "backends/linux/AtspiAccessibility.h"
@@ -235,6 +238,28 @@ TEST_F(AtspiAccessibilityTest, AHungApplicationCostsOneTimeOutNotOnePerRead) {
                       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   // The shared service was not told: it still reads the application.
   EXPECT_TRUE(ax_->copyAttribute(ax_->applicationElement(fixture_->pid()), ax::kRole));
+}
+
+// Seek walks a window's tree on a worker while the main thread reads the same application:
+// every reader gets its own answer, and none waits out a time-out for an answer another took.
+TEST_F(AtspiAccessibilityTest, ReadersOnSeveralThreadsAllGetTheirAnswers) {
+  std::string error;
+  auto bus = AtspiBus::connect({}, error);
+  ASSERT_TRUE(bus) << error;
+  AtspiAccessibility ax(std::move(bus));
+  const AccessibilityRef app = ax.applicationElement(fixture_->pid());
+  ASSERT_TRUE(ax.copyAttribute(app, ax::kRole));
+  std::atomic<int> unanswered{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      for (int read = 0; read < 100; ++read) {
+        if (!ax.copyAttribute(app, ax::kChildren)) ++unanswered;
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(unanswered.load(), 0) << "of 400 reads";
 }
 
 TEST(AtspiBusSetup, NoSessionBusIsAnErrorSayingSo) {

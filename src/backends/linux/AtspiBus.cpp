@@ -181,6 +181,18 @@ void AtspiBus::markHung(const std::string& bus) {
   hungUntil_[bus] = std::chrono::steady_clock::now() + timing_.hungFor;
 }
 
+void AtspiBus::beginCall() {
+  std::lock_guard lock(mutex_);
+  ++callsWaiting_;
+}
+
+void AtspiBus::endCall() {
+  std::lock_guard lock(mutex_);
+  if (--callsWaiting_ > 0) return;
+  // No call can start sending while the lock is held, so no reply is on its way.
+  while (DBusMessage* stray = dbus_connection_pop_message(connection_)) dbus_message_unref(stray);
+}
+
 AtspiBus::Message AtspiBus::call(const AtspiObject& target, const char* interface, const char* method,
                                  const Append& append) {
   // Names and paths come from other programs' answers: a malformed one is refused here
@@ -198,8 +210,10 @@ AtspiBus::Message AtspiBus::call(const AtspiObject& target, const char* interfac
     append(iter);
   }
   ErrorText failure;
+  beginCall();
   Message reply(dbus_connection_send_with_reply_and_block(connection_, request.get(),
                                                           static_cast<int>(timing_.call.count()), &failure.error));
+  endCall();
   if (!reply) {
     if (dbus_error_has_name(&failure.error, DBUS_ERROR_NO_REPLY) ||
         dbus_error_has_name(&failure.error, DBUS_ERROR_TIMEOUT)) {
@@ -207,8 +221,6 @@ AtspiBus::Message AtspiBus::call(const AtspiObject& target, const char* interfac
     }
     return nullptr;
   }
-  // Anything else queued on the connection (the bus's own greetings) is of no use here.
-  while (DBusMessage* stray = dbus_connection_pop_message(connection_)) dbus_message_unref(stray);
   return reply;
 }
 
@@ -432,7 +444,9 @@ std::optional<std::int32_t> AtspiBus::processId(const std::string& bus) {
 bool AtspiBus::hasOwner(const std::string& bus) {
   if (!dbus_validate_bus_name(bus.c_str(), nullptr)) return false;
   ErrorText failure;
+  beginCall();
   const bool owned = dbus_bus_name_has_owner(connection_, bus.c_str(), &failure.error);
+  endCall();
   if (!owned) {
     std::lock_guard lock(mutex_);
     processIds_.erase(bus);

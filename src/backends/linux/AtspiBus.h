@@ -88,12 +88,20 @@ class AtspiBus {
   std::optional<std::string> stringProperty(const AtspiObject& object, const char* name);
   bool isHung(const std::string& bus);
   void markHung(const std::string& bus);
+  // Around every blocking call on the connection. A reply waits in the connection's incoming
+  // queue until the thread that asked for it takes it, so what else is queued there (the bus's
+  // greetings, late answers to calls that timed out) is dropped only once no call is waiting:
+  // dropping it while another thread waits could drop that thread's reply, which then sees a
+  // time-out and takes a live application for hung.
+  void beginCall();
+  void endCall();
 
   DBusConnection* connection_;
   Timing timing_;
   std::mutex mutex_;
   std::unordered_map<std::string, std::chrono::steady_clock::time_point> hungUntil_;
   std::unordered_map<std::string, std::int32_t> processIds_;
+  std::size_t callsWaiting_ = 0;
 };
 
 }  // namespace quintrel
