@@ -111,10 +111,13 @@ TEST_F(X11WorkspaceTest, ThisProgramsPanelTakesTheKeyboardWithoutComingToTheFron
   // The terminal was active and raised; the bar opens above everything.
   setRootWindows("_NET_CLIENT_LIST_STACKING", {files, palette, terminal, bar});
   auto subscription = listenForActivations();
-  setRootWindows("_NET_ACTIVE_WINDOW", {bar});
-  dispatch();
-  ASSERT_TRUE(workspace->frontmostApplication());
-  EXPECT_EQ(workspace->frontmostApplication()->pid, 101);
+  // While the window manager hands the keyboard over, no window is active for a moment.
+  for (const Window handOver : {Window{None}, bar}) {
+    setRootWindows("_NET_ACTIVE_WINDOW", {handOver});
+    dispatch();
+    ASSERT_TRUE(workspace->frontmostApplication());
+    EXPECT_EQ(workspace->frontmostApplication()->pid, 101);
+  }
   setRootWindows("_NET_ACTIVE_WINDOW", {palette});
   dispatch();
   EXPECT_EQ(told, (std::vector<std::optional<std::int32_t>>{303}));
