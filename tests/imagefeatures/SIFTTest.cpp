@@ -7,6 +7,7 @@
 
 #include "FeatureTestSupport.h"
 #include "imagefeatures/SIFT.h"
+#include "imagefeatures/SIFTDescriptorKernel.h"
 #include "imagefeatures/SIFTMatcher.h"
 
 namespace quintrel::testing {
@@ -190,6 +191,61 @@ TEST_F(SIFTTest, ExtremumSearchFindsExactlyTheStrictExtremaPastThePrefilter) {
     EXPECT_EQ(found, expected);
   }
   EXPECT_GT(checked, 50u);
+}
+
+// Entries for one keypoint at several orientations are described together, sharing the
+// keypoint's gradients; each must come out exactly as it does when described alone, also for
+// a keypoint whose window leaves the octave.
+TEST_F(SIFTTest, OrientationsOfOneKeypointDescribeAsEachWouldAlone) {
+  constexpr int kWidth = 96, kHeight = 80;
+  TextureDescriptor descriptor;
+  descriptor.type = TextureType::type2DArray;
+  descriptor.width = kWidth;
+  descriptor.height = kHeight;
+  descriptor.arrayLength = 3;
+  auto stack = device->makeTexture(descriptor);
+  std::vector<float> level(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      level[static_cast<std::size_t>(y * kWidth + x)] = 0.5f + 0.2f * std::sin(0.31f * x + 0.17f * y) * std::cos(0.23f * y - 0.05f * x);
+    }
+  }
+  for (int s = 0; s < 3; ++s) stack->replaceSlice(s, level.data());
+  const std::vector<SIFTDescriptorInput> entries = {
+      {0, 40, 37, 1, 0.2f, 0.3f}, {0, 40, 37, 1, 0.2f, 2.0f}, {0, 40, 37, 1, 0.2f, 4.4f},  // one keypoint, three ways
+      {1, 60, 40, 1, 0.0f, 1.0f},                                                         // alone
+      {2, 4, 5, 2, 0.5f, 0.7f},   {2, 4, 5, 2, 0.5f, 5.9f},                               // leaving the octave
+  };
+  const auto describe = [&](const std::vector<SIFTDescriptorInput>& inputs) {
+    SIFTDescriptorKernel kernel(*device);
+    Buffer<SIFTDescriptorInput> input(*device, inputs.size(), "input");
+    Buffer<SIFTDescriptorResult> output(*device, inputs.size(), "output");
+    Buffer<SIFTDescriptorParameters> parameters(*device, 1, "parameters");
+    std::copy(inputs.begin(), inputs.end(), input.pointer());
+    input.setCount(inputs.size());
+    output.setCount(inputs.size());
+    parameters[0] = {1.0f, 3, kWidth, kHeight};
+    parameters.setCount(1);
+    auto queue = device->makeCommandQueue();
+    auto commandBuffer = queue->makeCommandBuffer();
+    kernel.encode(*commandBuffer, *stack, input, output, parameters);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    std::vector<SIFTDescriptorResult> results;
+    for (std::size_t i = 0; i < inputs.size(); ++i) results.push_back(output[i]);
+    return results;
+  };
+  const auto together = describe(entries);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto alone = describe({entries[i]});
+    SCOPED_TRACE(i);
+    EXPECT_EQ(together[i].valid, alone[0].valid);
+    EXPECT_EQ(together[i].keypoint, entries[i].keypoint);
+    EXPECT_TRUE(std::equal(std::begin(together[i].features), std::end(together[i].features), std::begin(alone[0].features)));
+  }
+  EXPECT_EQ(together[0].valid, 1);
+  EXPECT_EQ(together[4].valid, 0);
+  EXPECT_FALSE(std::equal(std::begin(together[0].features), std::end(together[0].features), std::begin(together[1].features)));
 }
 
 TEST_F(SIFTTest, AFlatImageHasNoKeypointsAndNoDescriptors) {

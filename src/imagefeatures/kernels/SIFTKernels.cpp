@@ -514,20 +514,30 @@ void siftDescriptors(const CpuKernelArguments& args) {
   const auto levelRow = [&](const float* plane, int y) {
     return plane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
   };
+  // Entries that describe one keypoint at several orientations (the host lists them one after
+  // the other) share the keypoint's window and its polar gradients: each row's gradients are
+  // taken once over the union of the orientations' spans.
+  const auto samePlace = [](const SIFTDescriptorInput& a, const SIFTDescriptorInput& b) {
+    return a.keypoint == b.keypoint && a.absoluteX == b.absoluteX && a.absoluteY == b.absoluteY &&
+           a.scale == b.scale && a.subScale == b.subScale;
+  };
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
     std::vector<float> ex, ey, magnitudes, angles, binX, binY, binO, weights;
     std::vector<std::int32_t> offsets;
-    for (std::size_t i = begin; i < end; ++i) {
-      const SIFTDescriptorInput& keypoint = input[i];
-      SIFTDescriptorResult& result = output[i];
-      result.keypoint = keypoint.keypoint;
-      result.theta = keypoint.theta;
-      QUINTREL_PRECONDITION(keypoint.scale >= 0 && keypoint.scale < gaussians.arrayLength(), "keypoint scale outside the stack");
-      const float x = static_cast<float>(keypoint.absoluteX);
-      const float y = static_cast<float>(keypoint.absoluteY);
+    // The group's rows: the union of its orientations' spans and their gradients.
+    std::vector<int> unionFirst, unionLast;
+    std::vector<std::size_t> unionStart;
+    std::vector<float> sharedMagnitudes, sharedAngles;
+    for (std::size_t groupBegin = begin; groupBegin < end;) {
+      const SIFTDescriptorInput& place = input[groupBegin];
+      std::size_t groupEnd = groupBegin + 1;
+      while (groupEnd < end && samePlace(input[groupEnd], place)) ++groupEnd;
+      QUINTREL_PRECONDITION(place.scale >= 0 && place.scale < gaussians.arrayLength(), "keypoint scale outside the stack");
+      const float x = static_cast<float>(place.absoluteX);
+      const float y = static_cast<float>(place.absoluteY);
       // σ of the keypoint in input pixels, from its scale index and offset.
       const float sigma = (p.delta / SIFTKernelConstants::deltaMinimum) * SIFTKernelConstants::sigmaMinimum *
-                          std::exp2((static_cast<float>(keypoint.scale) + keypoint.subScale) / static_cast<float>(p.scalesPerOctave));
+                          std::exp2((static_cast<float>(place.scale) + place.subScale) / static_cast<float>(p.scalesPerOctave));
       const float halfWidth = std::sqrt(2.0f) * lambda * sigma * (nHist + 1) / nHist;
       const int m0Wanted = static_cast<int>(std::ceil((x - halfWidth) / p.delta));
       const int m1Wanted = static_cast<int>(std::floor((x + halfWidth) / p.delta));
@@ -535,14 +545,13 @@ void siftDescriptors(const CpuKernelArguments& args) {
       const int n1Wanted = static_cast<int>(std::floor((y + halfWidth) / p.delta));
       const int m0 = std::max(0, m0Wanted), m1 = std::min(width - 1, m1Wanted);
       const int n0 = std::max(0, n0Wanted), n1 = std::min(height - 1, n1Wanted);
-      result.valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
-      // The 4 × 4 cells with a margin cell on every side and a spare orientation bin after the
-      // last, so the trilinear spread needs no bounds tests.
-      // Two copies: neighbouring samples mostly feed the same entries, and alternating between
-      // copies lets each addition start before the previous sample's has been stored.
-      constexpr int kGridSize = kPaddedSide * kPaddedSide * kBinStride;
-      float padded[2 * kGridSize] = {};
-      if (m0 <= m1 && n0 <= n1) {
+      const int valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
+      const bool inside = m0 <= m1 && n0 <= n1;
+      const float limit = lambda * (nHist + 1) / nHist;
+      const float inverseBinWidth = nHist / (2 * lambda);
+      const float centreOffset = 0.5f * (nHist - 1);
+      const float* plane = gaussians.floats(place.scale);
+      if (inside) {
         const float windowSigma = lambda * sigma;
         const float denominator = -1.0f / (2 * windowSigma * windowSigma);
         ex.resize(static_cast<std::size_t>(m1 - m0 + 1));
@@ -555,69 +564,129 @@ void siftDescriptors(const CpuKernelArguments& args) {
           const float d = static_cast<float>(n) * p.delta - y;
           ey[static_cast<std::size_t>(n - n0)] = std::exp(d * d * denominator);
         }
-        const float cosTheta = std::cos(keypoint.theta) / sigma;
-        const float sinTheta = std::sin(keypoint.theta) / sigma;
-        const float limit = lambda * (nHist + 1) / nHist;
-        const float inverseBinWidth = nHist / (2 * lambda);
-        const float centreOffset = 0.5f * (nHist - 1);
-        const float* plane = gaussians.floats(keypoint.scale);
-        for (int n = n0; n <= n1; ++n) {
-          const float dy = static_cast<float>(n) * p.delta - y;
-          // Only the samples of this row inside the rotated square.
-          float low, high;
-          if (!rotatedSpan(dy, cosTheta, sinTheta, limit, low, high)) continue;
-          const int first = std::max(m0, static_cast<int>(std::ceil((x + low) / p.delta)) - 1);
-          const int last = std::min(m1, static_cast<int>(std::floor((x + high) / p.delta)) + 1);
-          if (first > last) continue;
-          const int span = last - first + 1;
-          magnitudes.resize(static_cast<std::size_t>(span));
-          angles.resize(static_cast<std::size_t>(span));
-          polarRow(levelRow(plane, n), levelRow(plane, mirror(n - 1, height)), levelRow(plane, mirror(n + 1, height)),
-                   width, ex.data() + (first - m0), first, span, magnitudes.data(), angles.data());
-          const float wy = ey[static_cast<std::size_t>(n - n0)];
-          binX.resize(static_cast<std::size_t>(span));
-          binY.resize(static_cast<std::size_t>(span));
-          binO.resize(static_cast<std::size_t>(span));
-          patchCoordinates(magnitudes.data(), angles.data(), span, static_cast<float>(first) * p.delta - x, p.delta, dy,
-                           cosTheta, sinTheta, limit, inverseBinWidth, centreOffset, keypoint.theta, wy, binX.data(),
-                           binY.data(), binO.data());
-          const std::size_t samples = static_cast<std::size_t>(span);
-          offsets.resize(samples);
-          weights.resize(8 * samples);
-          trilinearWeights(magnitudes.data(), binX.data(), binY.data(), binO.data(), span, offsets.data(), weights.data());
-          for (std::size_t i = 0; i < samples; ++i) {
-            // Samples outside the rotated square carry no weight.
-            if (magnitudes[i] == 0) continue;
-            float* cell = padded + (i & 1) * kGridSize + offsets[i];
-            const float* share = weights.data() + 8 * i;
-            for (int j = 0; j < 4; ++j) at<FloatPair>(cell + kSpreadOffsets[2 * j]) += at<FloatPair>(share + 2 * j);
+      }
+      // The samples [first, last] of row n inside the patch turned by θ (cosTheta and
+      // sinTheta already divided by σ); false when the row misses it.
+      const auto rowSpan = [&](int n, float cosTheta, float sinTheta, int& first, int& last) {
+        const float dy = static_cast<float>(n) * p.delta - y;
+        float low, high;
+        if (!rotatedSpan(dy, cosTheta, sinTheta, limit, low, high)) return false;
+        first = std::max(m0, static_cast<int>(std::ceil((x + low) / p.delta)) - 1);
+        last = std::min(m1, static_cast<int>(std::floor((x + high) / p.delta)) + 1);
+        return first <= last;
+      };
+      const auto polar = [&](int n, int first, int span, float* magnitude, float* angle) {
+        polarRow(levelRow(plane, n), levelRow(plane, mirror(n - 1, height)), levelRow(plane, mirror(n + 1, height)),
+                 width, ex.data() + (first - m0), first, span, magnitude, angle);
+      };
+      const bool shared = inside && groupEnd - groupBegin > 1;
+      if (shared) {
+        const std::size_t rows = static_cast<std::size_t>(n1 - n0 + 1);
+        unionFirst.assign(rows, std::numeric_limits<int>::max());
+        unionLast.assign(rows, std::numeric_limits<int>::min());
+        for (std::size_t k = groupBegin; k < groupEnd; ++k) {
+          const float cosTheta = std::cos(input[k].theta) / sigma;
+          const float sinTheta = std::sin(input[k].theta) / sigma;
+          for (int n = n0; n <= n1; ++n) {
+            int first, last;
+            if (!rowSpan(n, cosTheta, sinTheta, first, last)) continue;
+            const std::size_t row = static_cast<std::size_t>(n - n0);
+            unionFirst[row] = std::min(unionFirst[row], first);
+            unionLast[row] = std::max(unionLast[row], last);
+          }
+        }
+        unionStart.assign(rows + 1, 0);
+        for (std::size_t row = 0; row < rows; ++row) {
+          const int span = unionLast[row] >= unionFirst[row] ? unionLast[row] - unionFirst[row] + 1 : 0;
+          unionStart[row + 1] = unionStart[row] + static_cast<std::size_t>(span);
+        }
+        sharedMagnitudes.resize(unionStart[rows]);
+        sharedAngles.resize(unionStart[rows]);
+        for (std::size_t row = 0; row < rows; ++row) {
+          const int span = static_cast<int>(unionStart[row + 1] - unionStart[row]);
+          if (span > 0) {
+            polar(n0 + static_cast<int>(row), unionFirst[row], span, sharedMagnitudes.data() + unionStart[row],
+                  sharedAngles.data() + unionStart[row]);
           }
         }
       }
-      // Drop the margin cells and fold the spare bin back onto bin 0.
-      float histogram[featureCount];
-      for (int r = 0; r < nHist; ++r) {
-        for (int c = 0; c < nHist; ++c) {
-          const float* cell = padded + ((r + 1) * kPaddedSide + (c + 1)) * kBinStride;
-          const float* other = cell + kGridSize;
-          float* out = histogram + (r * nHist + c) * nOri;
-          for (int b = 0; b < nOri; ++b) out[b] = cell[b] + other[b];
-          out[0] += cell[nOri] + other[nOri];
+      for (std::size_t i = groupBegin; i < groupEnd; ++i) {
+        const SIFTDescriptorInput& keypoint = input[i];
+        SIFTDescriptorResult& result = output[i];
+        result.keypoint = keypoint.keypoint;
+        result.theta = keypoint.theta;
+        result.valid = valid;
+        // The 4 × 4 cells with a margin cell on every side and a spare orientation bin after
+        // the last, so the trilinear spread needs no bounds tests.
+        // Two copies: neighbouring samples mostly feed the same entries, and alternating
+        // between copies lets each addition start before the previous sample's has been stored.
+        constexpr int kGridSize = kPaddedSide * kPaddedSide * kBinStride;
+        float padded[2 * kGridSize] = {};
+        if (inside) {
+          const float cosTheta = std::cos(keypoint.theta) / sigma;
+          const float sinTheta = std::sin(keypoint.theta) / sigma;
+          for (int n = n0; n <= n1; ++n) {
+            // Only the samples of this row inside the rotated square.
+            int first, last;
+            if (!rowSpan(n, cosTheta, sinTheta, first, last)) continue;
+            const int span = last - first + 1;
+            const std::size_t samples = static_cast<std::size_t>(span);
+            magnitudes.resize(samples);
+            angles.resize(samples);
+            if (shared) {
+              const std::size_t row = static_cast<std::size_t>(n - n0);
+              const std::size_t from = unionStart[row] + static_cast<std::size_t>(first - unionFirst[row]);
+              std::copy_n(sharedMagnitudes.data() + from, samples, magnitudes.data());
+              std::copy_n(sharedAngles.data() + from, samples, angles.data());
+            } else {
+              polar(n, first, span, magnitudes.data(), angles.data());
+            }
+            const float dy = static_cast<float>(n) * p.delta - y;
+            const float wy = ey[static_cast<std::size_t>(n - n0)];
+            binX.resize(samples);
+            binY.resize(samples);
+            binO.resize(samples);
+            patchCoordinates(magnitudes.data(), angles.data(), span, static_cast<float>(first) * p.delta - x, p.delta, dy,
+                             cosTheta, sinTheta, limit, inverseBinWidth, centreOffset, keypoint.theta, wy, binX.data(),
+                             binY.data(), binO.data());
+            offsets.resize(samples);
+            weights.resize(8 * samples);
+            trilinearWeights(magnitudes.data(), binX.data(), binY.data(), binO.data(), span, offsets.data(), weights.data());
+            for (std::size_t j = 0; j < samples; ++j) {
+              // Samples outside the rotated square carry no weight.
+              if (magnitudes[j] == 0) continue;
+              float* cell = padded + (j & 1) * kGridSize + offsets[j];
+              const float* share = weights.data() + 8 * j;
+              for (int k = 0; k < 4; ++k) at<FloatPair>(cell + kSpreadOffsets[2 * k]) += at<FloatPair>(share + 2 * k);
+            }
+          }
+        }
+        // Drop the margin cells and fold the spare bin back onto bin 0.
+        float histogram[featureCount];
+        for (int r = 0; r < nHist; ++r) {
+          for (int c = 0; c < nHist; ++c) {
+            const float* cell = padded + ((r + 1) * kPaddedSide + (c + 1)) * kBinStride;
+            const float* other = cell + kGridSize;
+            float* out = histogram + (r * nHist + c) * nOri;
+            for (int b = 0; b < nOri; ++b) out[b] = cell[b] + other[b];
+            out[0] += cell[nOri] + other[nOri];
+          }
+        }
+        float norm = 0;
+        for (const float h : histogram) norm += h * h;
+        norm = std::sqrt(norm);
+        const float clamp = 0.2f * norm;
+        float clampedNorm = 0;
+        for (float& h : histogram) {
+          h = std::min(h, clamp);
+          clampedNorm += h * h;
+        }
+        clampedNorm = std::sqrt(clampedNorm);
+        for (int k = 0; k < featureCount; ++k) {
+          result.features[k] = clampedNorm > 0 ? std::min(255, static_cast<int>(512.0f * histogram[k] / clampedNorm)) : 0;
         }
       }
-      float norm = 0;
-      for (const float h : histogram) norm += h * h;
-      norm = std::sqrt(norm);
-      const float clamp = 0.2f * norm;
-      float clampedNorm = 0;
-      for (float& h : histogram) {
-        h = std::min(h, clamp);
-        clampedNorm += h * h;
-      }
-      clampedNorm = std::sqrt(clampedNorm);
-      for (int k = 0; k < featureCount; ++k) {
-        result.features[k] = clampedNorm > 0 ? std::min(255, static_cast<int>(512.0f * histogram[k] / clampedNorm)) : 0;
-      }
+      groupBegin = groupEnd;
     }
   }, 16);
 }
