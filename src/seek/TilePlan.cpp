@@ -100,8 +100,11 @@ std::vector<RecognitionTile> TilePlan::make(const BgraImage& picture, const std:
     int n = std::max(1, static_cast<int>(std::ceil(region.height() / rows)));
     const bool front = r == 0 && regions.size() > 1;
     if (front && parallel > 1) {
-      const int balanced = (n + parallel - 1) / parallel * parallel;
-      if (region.height() / balanced >= kMinStripRows) n = balanced;
+      // As many strips as are read at once, or a multiple of that, so they finish together;
+      // more strips than the window's height allows at kMinStripRows are not worth it.
+      const int thinnest = static_cast<int>(region.height() / kMinStripRows);
+      const int balanced = n <= parallel ? std::min(parallel, thinnest) : (n + parallel - 1) / parallel * parallel;
+      if (balanced > n && balanced <= thinnest) n = balanced;
     }
     // The cuts from top to bottom; the region's own edges are read up to, not past.
     std::vector<Cut> cuts{{region.minY(), region.minY(), region.minY()}};

@@ -24,8 +24,8 @@ struct RecognitionTile {
 // the even cut, and read past it as far as the rows stay flat (a few); where there is no such row the strips overlap by the margin above and below,
 // so a line cut by one strip's edge lies whole in the strip that owns its centre (lines up to
 // twice the margin tall). A picture no taller than one strip with its margins is read whole.
-// The front window is cut into a multiple of the strips read at once (`parallel`), so that
-// its strips finish together and the rest of the picture starts as one round.
+// The front window is cut into as many strips as are read at once (`parallel`), or a multiple
+// of that, though into none lower than about two lines, so that its strips finish together.
 class TilePlan {
  public:
   static constexpr int kRows = 160;

@@ -131,6 +131,8 @@ TEST(TilePlanTest, StripsCoverThePictureOnceFrontWindowAndPointerFirst) {
       // Three strips' worth of front window on two readers: four strips, two rounds.
       {"front window balanced for two", Rect(0, 386, 1920, 324), Point{960, 500}, 4 + 3 + 3, 4, 2},
       {"front window balanced for three", Rect(0, 386, 1920, 324), Point{960, 500}, 3 + 3 + 3, 3, 3},
+      // Readers to spare: one strip each, down to two lines (324 / 48 rows: six).
+      {"front window on a wide machine", Rect(0, 386, 1920, 324), Point{960, 500}, 6 + 3 + 3, 6, 15},
       {"front window too low to cut", Rect(0, 500, 1920, 60), Point{960, 530}, 1 + 4 + 4, 1, 2},
   };
   // A blank screen is cut between rows of one colour; where no row is one colour (a photograph,
