@@ -1,5 +1,6 @@
 #include "backends/linux/TesseractTextRecognizer.h"
 
+#include <leptonica/allheaders.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -120,7 +121,12 @@ std::vector<TextObservation> readLines(tesseract::TessBaseAPI& engine, int width
 }  // namespace
 
 TesseractTextRecognizer::TesseractTextRecognizer(std::filesystem::path dataDirectory)
-    : dataDirectory_(std::move(dataDirectory)) {}
+    : dataDirectory_(std::move(dataDirectory)) {
+  // The image library under the engine prints diagnostics of its own for boxes the engine
+  // clips in short strips ("Error in boxClipToRectangle: box outside rectangle"): not the
+  // user's business. Failures still come back from the engine as errors.
+  setMsgSeverity(L_SEVERITY_NONE);
+}
 
 TesseractTextRecognizer::~TesseractTextRecognizer() = default;
 
