@@ -10,15 +10,6 @@
 namespace quintrel::testing {
 namespace {
 
-TextureDescriptor stackOf(int width, int height, int slices) {
-  TextureDescriptor descriptor;
-  descriptor.type = TextureType::type2DArray;
-  descriptor.width = width;
-  descriptor.height = height;
-  descriptor.arrayLength = slices;
-  return descriptor;
-}
-
 TEST(ThreadPoolTest, EveryIndexRunsOnceEvenWhenNested) {
   ThreadPool pool(3);
   for (const std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {

@@ -48,6 +48,16 @@ class FeatureFixture : public ::testing::Test {
   std::vector<std::string> lines_;
 };
 
+// A stack of `slices` float textures of one size.
+inline TextureDescriptor stackOf(int width, int height, int slices) {
+  TextureDescriptor descriptor;
+  descriptor.type = TextureType::type2DArray;
+  descriptor.width = width;
+  descriptor.height = height;
+  descriptor.arrayLength = slices;
+  return descriptor;
+}
+
 inline std::string testDataPath(const std::string& name) {
   const char* root = std::getenv("QUINTREL_TEST_DATA");
   return std::string(root ? root : "tests/data") + "/imagefeatures/" + name;

@@ -99,12 +99,7 @@ TEST_F(SIFTTest, EachDominantOrientationGivesItsOwnDescriptor) {
 
 TEST_F(SIFTTest, ExtremumListNeverOutgrowsItsCapacity) {
   // 36 isolated peaks in the middle slice of a 20 × 20 × 3 difference stack.
-  TextureDescriptor descriptor;
-  descriptor.type = TextureType::type2DArray;
-  descriptor.width = 20;
-  descriptor.height = 20;
-  descriptor.arrayLength = 3;
-  auto stack = device->makeTexture(descriptor);
+  auto stack = device->makeTexture(stackOf(20, 20, 3));
   std::vector<float> zeros(400, 0.0f), peaks(400, 0.0f);
   for (int y = 1; y < 19; y += 3) {
     for (int x = 1; x < 19; x += 3) peaks[static_cast<std::size_t>(y * 20 + x)] = (x + y) % 2 ? 0.1f : -0.1f;
@@ -140,12 +135,7 @@ TEST_F(SIFTTest, ExtremumSearchFindsExactlyTheStrictExtremaPastThePrefilter) {
   std::size_t checked = 0;
   for (const auto& [width, height, slices] : std::vector<std::tuple<int, int, int>>{{9, 7, 3}, {45, 23, 5}, {70, 9, 3}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " x " + std::to_string(slices));
-    TextureDescriptor descriptor;
-    descriptor.type = TextureType::type2DArray;
-    descriptor.width = width;
-    descriptor.height = height;
-    descriptor.arrayLength = slices;
-    auto stack = device->makeTexture(descriptor);
+    auto stack = device->makeTexture(stackOf(width, height, slices));
     std::vector<std::vector<float>> values(static_cast<std::size_t>(slices));
     unsigned state = 12345;
     for (int s = 0; s < slices; ++s) {
@@ -198,12 +188,7 @@ TEST_F(SIFTTest, ExtremumSearchFindsExactlyTheStrictExtremaPastThePrefilter) {
 // a keypoint whose window leaves the octave.
 TEST_F(SIFTTest, OrientationsOfOneKeypointDescribeAsEachWouldAlone) {
   constexpr int kWidth = 96, kHeight = 80;
-  TextureDescriptor descriptor;
-  descriptor.type = TextureType::type2DArray;
-  descriptor.width = kWidth;
-  descriptor.height = kHeight;
-  descriptor.arrayLength = 3;
-  auto stack = device->makeTexture(descriptor);
+  auto stack = device->makeTexture(stackOf(kWidth, kHeight, 3));
   std::vector<float> level(kWidth * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {

@@ -178,11 +178,7 @@ TEST_F(ScaleSpaceTest, AFusedBlurStepEqualsItsTwoHalves) {
   for (const auto& [width, height] : std::vector<std::pair<int, int>>{{37, 203}, {1100, 150}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     const auto taps = GaussianTaps::make(3.0f, log);  // radius 12
-    TextureDescriptor descriptor;
-    descriptor.type = TextureType::type2DArray;
-    descriptor.width = width;
-    descriptor.height = height;
-    descriptor.arrayLength = 2;
+    TextureDescriptor descriptor = stackOf(width, height, 2);
     auto stack = device->makeTexture(descriptor);
     descriptor.arrayLength = 1;
     auto working = device->makeTexture(descriptor);
