@@ -13,8 +13,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <map>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <variant>
 

@@ -51,15 +51,8 @@ bool X11Workspace::isOwnPanelLocked(unsigned long window, std::int32_t pid) {
 std::optional<std::int32_t> X11Workspace::activePidLocked() {
   const std::vector<unsigned long> active =
       windowPropertyLongs(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-  const std::vector<unsigned long> stacking =
-      windowPropertyLongs(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
-  const std::vector<unsigned long> frontFirst = frontMostFirst(stacking);
-  if (active.size() != 1 || active[0] == None) {
-    // No window holds the keyboard: the bare desktop, unless this program's panel has just
-    // opened above everything and the window manager is handing the keyboard over to it.
-    const auto top = frontFirst.empty() ? std::nullopt : describeLocked(frontFirst.front());
-    if (!top || !isOwnPanelLocked(frontFirst.front(), top->pid)) return std::nullopt;
-  } else {
+  const bool noneActive = active.size() != 1 || active[0] == None;
+  if (!noneActive) {
     const auto app = describeLocked(active[0]);
     if (!app) return std::nullopt;
     if (!isOwnPanelLocked(active[0], app->pid)) return app->pid;
@@ -67,6 +60,14 @@ std::optional<std::int32_t> X11Workspace::activePidLocked() {
   // This program's panels (the entry bar) take the keyboard without bringing the program to
   // the front: the application the user was in, the owner of the front-most other window,
   // stays frontmost.
+  const std::vector<unsigned long> frontFirst = frontMostFirst(
+      windowPropertyLongs(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING", XA_WINDOW));
+  if (noneActive) {
+    // No window holds the keyboard: the bare desktop, unless this program's panel has just
+    // opened above everything and the window manager is handing the keyboard over to it.
+    const auto top = frontFirst.empty() ? std::nullopt : describeLocked(frontFirst.front());
+    if (!top || !isOwnPanelLocked(frontFirst.front(), top->pid)) return std::nullopt;
+  }
   for (unsigned long window : frontFirst) {
     if (windowLayer(display_, window) != 0) continue;  // docks, other floating windows
     if (const auto owner = describeLocked(window)) return owner->pid;

@@ -226,6 +226,86 @@ bool rotatedSpan(float dy, float c, float s, float limit, float& low, float& hig
   return clip(c, dy * s) && clip(-s, dy * c);
 }
 
+// The descriptor's padded grid: the 4 × 4 cells with a margin cell on every side and a spare
+// orientation bin after the last, so the trilinear spread needs no bounds tests. Two copies:
+// neighbouring samples mostly feed the same entries, and alternating between copies lets each
+// addition start before the previous sample's has been stored.
+constexpr int kGridSize = kPaddedSide * kPaddedSide * kBinStride;
+constexpr int kGridCopies = 2;
+
+// The 128 features from the padded grid: the margin cells dropped, the spare bin folded back
+// onto bin 0, clamped at 0.2 of the norm and quantised.
+void quantisedFeatures(const float* padded, std::int32_t* features) {
+  constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
+  constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
+  constexpr int featureCount = nHist * nHist * nOri;
+  static_assert(featureCount == SIFTDescriptorResult::kFeatureCount);
+  float histogram[featureCount];
+  for (int r = 0; r < nHist; ++r) {
+    for (int c = 0; c < nHist; ++c) {
+      const float* cell = padded + ((r + 1) * kPaddedSide + (c + 1)) * kBinStride;
+      const float* other = cell + kGridSize;
+      float* out = histogram + (r * nHist + c) * nOri;
+      for (int b = 0; b < nOri; ++b) out[b] = cell[b] + other[b];
+      out[0] += cell[nOri] + other[nOri];
+    }
+  }
+  float norm = 0;
+  for (const float h : histogram) norm += h * h;
+  norm = std::sqrt(norm);
+  const float clamp = 0.2f * norm;
+  float clampedNorm = 0;
+  for (float& h : histogram) {
+    h = std::min(h, clamp);
+    clampedNorm += h * h;
+  }
+  clampedNorm = std::sqrt(clampedNorm);
+  for (int k = 0; k < featureCount; ++k) {
+    features[k] = clampedNorm > 0 ? std::min(255, static_cast<int>(512.0f * histogram[k] / clampedNorm)) : 0;
+  }
+}
+
+// Polar gradients of a keypoint's rows, each over one span [first, first + span), taken once
+// and handed to every orientation whose own span of the row lies inside.
+class RowGradients {
+ public:
+  // Rows 0 … rows − 1; a row without samples has first > last.
+  void clear(std::size_t rows) {
+    first_.assign(rows, std::numeric_limits<int>::max());
+    last_.assign(rows, std::numeric_limits<int>::min());
+  }
+  void include(std::size_t row, int first, int last) {
+    first_[row] = std::min(first_[row], first);
+    last_[row] = std::max(last_[row], last);
+  }
+  // Takes each row's gradients with polar(row, first, span, magnitudes, angles).
+  template <typename Polar>
+  void take(const Polar& polar) {
+    const std::size_t rows = first_.size();
+    start_.assign(rows + 1, 0);
+    for (std::size_t row = 0; row < rows; ++row) {
+      const int span = last_[row] >= first_[row] ? last_[row] - first_[row] + 1 : 0;
+      start_[row + 1] = start_[row] + static_cast<std::size_t>(span);
+    }
+    magnitudes_.resize(start_[rows]);
+    angles_.resize(start_[rows]);
+    for (std::size_t row = 0; row < rows; ++row) {
+      const int span = static_cast<int>(start_[row + 1] - start_[row]);
+      if (span > 0) polar(row, first_[row], span, magnitudes_.data() + start_[row], angles_.data() + start_[row]);
+    }
+  }
+  void copy(std::size_t row, int first, std::size_t count, float* magnitudes, float* angles) const {
+    const std::size_t from = start_[row] + static_cast<std::size_t>(first - first_[row]);
+    std::copy_n(magnitudes_.data() + from, count, magnitudes);
+    std::copy_n(angles_.data() + from, count, angles);
+  }
+
+ private:
+  std::vector<int> first_, last_;
+  std::vector<std::size_t> start_;
+  std::vector<float> magnitudes_, angles_;
+};
+
 }  // namespace
 
 // Texture 0: the difference stack. Buffer 0: the extrema list; buffer 1: its counter. The
@@ -505,10 +585,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
   const SIFTDescriptorParameters p = *args.buffer<SIFTDescriptorParameters>(2);
   QUINTREL_PRECONDITION(p.width == gaussians.width() && p.height == gaussians.height(), "descriptor parameters name another size");
   constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
-  constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
   constexpr float lambda = SIFTKernelConstants::lambdaDescriptor;
-  constexpr int featureCount = nHist * nHist * nOri;
-  static_assert(featureCount == SIFTDescriptorResult::kFeatureCount);
   const int width = gaussians.width();
   const int height = gaussians.height();
   const auto levelRow = [&](const float* plane, int y) {
@@ -525,9 +602,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
     std::vector<float> ex, ey, magnitudes, angles, binX, binY, binO, weights;
     std::vector<std::int32_t> offsets;
     // The group's rows: the union of its orientations' spans and their gradients.
-    std::vector<int> unionFirst, unionLast;
-    std::vector<std::size_t> unionStart;
-    std::vector<float> sharedMagnitudes, sharedAngles;
+    RowGradients sharedRows;
     for (std::size_t groupBegin = begin; groupBegin < end;) {
       const SIFTDescriptorInput& place = input[groupBegin];
       std::size_t groupEnd = groupBegin + 1;
@@ -581,34 +656,18 @@ void siftDescriptors(const CpuKernelArguments& args) {
       };
       const bool shared = inside && groupEnd - groupBegin > 1;
       if (shared) {
-        const std::size_t rows = static_cast<std::size_t>(n1 - n0 + 1);
-        unionFirst.assign(rows, std::numeric_limits<int>::max());
-        unionLast.assign(rows, std::numeric_limits<int>::min());
+        sharedRows.clear(static_cast<std::size_t>(n1 - n0 + 1));
         for (std::size_t k = groupBegin; k < groupEnd; ++k) {
           const float cosTheta = std::cos(input[k].theta) / sigma;
           const float sinTheta = std::sin(input[k].theta) / sigma;
           for (int n = n0; n <= n1; ++n) {
             int first, last;
-            if (!rowSpan(n, cosTheta, sinTheta, first, last)) continue;
-            const std::size_t row = static_cast<std::size_t>(n - n0);
-            unionFirst[row] = std::min(unionFirst[row], first);
-            unionLast[row] = std::max(unionLast[row], last);
+            if (rowSpan(n, cosTheta, sinTheta, first, last)) sharedRows.include(static_cast<std::size_t>(n - n0), first, last);
           }
         }
-        unionStart.assign(rows + 1, 0);
-        for (std::size_t row = 0; row < rows; ++row) {
-          const int span = unionLast[row] >= unionFirst[row] ? unionLast[row] - unionFirst[row] + 1 : 0;
-          unionStart[row + 1] = unionStart[row] + static_cast<std::size_t>(span);
-        }
-        sharedMagnitudes.resize(unionStart[rows]);
-        sharedAngles.resize(unionStart[rows]);
-        for (std::size_t row = 0; row < rows; ++row) {
-          const int span = static_cast<int>(unionStart[row + 1] - unionStart[row]);
-          if (span > 0) {
-            polar(n0 + static_cast<int>(row), unionFirst[row], span, sharedMagnitudes.data() + unionStart[row],
-                  sharedAngles.data() + unionStart[row]);
-          }
-        }
+        sharedRows.take([&](std::size_t row, int first, int span, float* magnitude, float* angle) {
+          polar(n0 + static_cast<int>(row), first, span, magnitude, angle);
+        });
       }
       for (std::size_t i = groupBegin; i < groupEnd; ++i) {
         const SIFTDescriptorInput& keypoint = input[i];
@@ -616,12 +675,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
         result.keypoint = keypoint.keypoint;
         result.theta = keypoint.theta;
         result.valid = valid;
-        // The 4 × 4 cells with a margin cell on every side and a spare orientation bin after
-        // the last, so the trilinear spread needs no bounds tests.
-        // Two copies: neighbouring samples mostly feed the same entries, and alternating
-        // between copies lets each addition start before the previous sample's has been stored.
-        constexpr int kGridSize = kPaddedSide * kPaddedSide * kBinStride;
-        float padded[2 * kGridSize] = {};
+        float padded[kGridCopies * kGridSize] = {};
         if (inside) {
           const float cosTheta = std::cos(keypoint.theta) / sigma;
           const float sinTheta = std::sin(keypoint.theta) / sigma;
@@ -634,10 +688,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
             magnitudes.resize(samples);
             angles.resize(samples);
             if (shared) {
-              const std::size_t row = static_cast<std::size_t>(n - n0);
-              const std::size_t from = unionStart[row] + static_cast<std::size_t>(first - unionFirst[row]);
-              std::copy_n(sharedMagnitudes.data() + from, samples, magnitudes.data());
-              std::copy_n(sharedAngles.data() + from, samples, angles.data());
+              sharedRows.copy(static_cast<std::size_t>(n - n0), first, samples, magnitudes.data(), angles.data());
             } else {
               polar(n, first, span, magnitudes.data(), angles.data());
             }
@@ -655,36 +706,13 @@ void siftDescriptors(const CpuKernelArguments& args) {
             for (std::size_t j = 0; j < samples; ++j) {
               // Samples outside the rotated square carry no weight.
               if (magnitudes[j] == 0) continue;
-              float* cell = padded + (j & 1) * kGridSize + offsets[j];
+              float* cell = padded + (j % kGridCopies) * kGridSize + offsets[j];
               const float* share = weights.data() + 8 * j;
               for (int k = 0; k < 4; ++k) at<FloatPair>(cell + kSpreadOffsets[2 * k]) += at<FloatPair>(share + 2 * k);
             }
           }
         }
-        // Drop the margin cells and fold the spare bin back onto bin 0.
-        float histogram[featureCount];
-        for (int r = 0; r < nHist; ++r) {
-          for (int c = 0; c < nHist; ++c) {
-            const float* cell = padded + ((r + 1) * kPaddedSide + (c + 1)) * kBinStride;
-            const float* other = cell + kGridSize;
-            float* out = histogram + (r * nHist + c) * nOri;
-            for (int b = 0; b < nOri; ++b) out[b] = cell[b] + other[b];
-            out[0] += cell[nOri] + other[nOri];
-          }
-        }
-        float norm = 0;
-        for (const float h : histogram) norm += h * h;
-        norm = std::sqrt(norm);
-        const float clamp = 0.2f * norm;
-        float clampedNorm = 0;
-        for (float& h : histogram) {
-          h = std::min(h, clamp);
-          clampedNorm += h * h;
-        }
-        clampedNorm = std::sqrt(clampedNorm);
-        for (int k = 0; k < featureCount; ++k) {
-          result.features[k] = clampedNorm > 0 ? std::min(255, static_cast<int>(512.0f * histogram[k] / clampedNorm)) : 0;
-        }
+        quantisedFeatures(padded, result.features);
       }
       groupBegin = groupEnd;
     }
