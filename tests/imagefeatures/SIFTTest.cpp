@@ -37,7 +37,86 @@ class SIFTTest : public FeatureFixture {
     for (const auto& list : lists) n += list.size();
     return n;
   }
+
+  // Runs the descriptor kernel on `stack` (δ = 1, 3 scales per octave) for the entries.
+  std::vector<SIFTDescriptorResult> describe(Texture& stack, const std::vector<SIFTDescriptorInput>& inputs) {
+    SIFTDescriptorKernel kernel(*device);
+    Buffer<SIFTDescriptorInput> input(*device, inputs.size(), "input");
+    Buffer<SIFTDescriptorResult> output(*device, inputs.size(), "output");
+    Buffer<SIFTDescriptorParameters> parameters(*device, 1, "parameters");
+    std::copy(inputs.begin(), inputs.end(), input.pointer());
+    input.setCount(inputs.size());
+    output.setCount(inputs.size());
+    parameters[0] = {1.0f, 3, stack.width(), stack.height()};
+    parameters.setCount(1);
+    auto queue = device->makeCommandQueue();
+    auto commandBuffer = queue->makeCommandBuffer();
+    kernel.encode(*commandBuffer, stack, input, output, parameters);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    std::vector<SIFTDescriptorResult> results;
+    for (std::size_t i = 0; i < inputs.size(); ++i) results.push_back(output[i]);
+    return results;
+  }
+
+  // A stack of three equal slices of a smooth, busy pattern.
+  std::unique_ptr<Texture> patternStack(int width, int height) {
+    auto stack = device->makeTexture(stackOf(width, height, 3));
+    std::vector<float> level(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        level[static_cast<std::size_t>(y * width + x)] = 0.5f + 0.2f * std::sin(0.31f * x + 0.17f * y) * std::cos(0.23f * y - 0.05f * x);
+      }
+    }
+    for (int s = 0; s < 3; ++s) stack->replaceSlice(s, level.data());
+    return stack;
+  }
 };
+
+// The descriptor as the published method states it, sample by sample in double precision:
+// each gradient in the patch turned by θ spread over the two nearest cells along each axis
+// and the two nearest orientation bins.
+std::vector<int> referenceDescriptor(const std::vector<float>& level, int width, int height, const SIFTDescriptorInput& k) {
+  constexpr int nHist = 4, nOri = 8;
+  constexpr double lambda = 6;
+  const double sigma = 1.6 * std::exp2((k.scale + k.subScale) / 3.0);
+  const double x = k.absoluteX, y = k.absoluteY;
+  const double halfWidth = std::sqrt(2.0) * lambda * sigma * (nHist + 1) / nHist;
+  const auto at = [&](int m, int n) { return static_cast<double>(level[static_cast<std::size_t>(n * width + m)]); };
+  std::vector<double> histogram(nHist * nHist * nOri, 0.0);
+  for (int n = static_cast<int>(std::ceil(y - halfWidth)); n <= static_cast<int>(std::floor(y + halfWidth)); ++n) {
+    for (int m = static_cast<int>(std::ceil(x - halfWidth)); m <= static_cast<int>(std::floor(x + halfWidth)); ++m) {
+      const double dx = m - x, dy = n - y;
+      const double xHat = (dx * std::cos(k.theta) + dy * std::sin(k.theta)) / sigma;
+      const double yHat = (-dx * std::sin(k.theta) + dy * std::cos(k.theta)) / sigma;
+      if (std::max(std::fabs(xHat), std::fabs(yHat)) >= lambda * (nHist + 1) / nHist) continue;
+      const double gx = 0.5 * (at(m + 1, n) - at(m - 1, n)), gy = 0.5 * (at(m, n + 1) - at(m, n - 1));
+      const double weight = std::exp(-(dx * dx + dy * dy) / (2 * lambda * lambda * sigma * sigma)) * std::hypot(gx, gy);
+      const double angle = std::fmod(std::atan2(gy, gx) - k.theta + 4 * std::numbers::pi, 2 * std::numbers::pi);
+      const double bx = xHat * nHist / (2 * lambda) + 0.5 * (nHist - 1), by = yHat * nHist / (2 * lambda) + 0.5 * (nHist - 1);
+      const double bo = angle * nOri / (2 * std::numbers::pi);
+      for (int i = static_cast<int>(std::floor(bx)); i <= static_cast<int>(std::floor(bx)) + 1; ++i) {
+        for (int j = static_cast<int>(std::floor(by)); j <= static_cast<int>(std::floor(by)) + 1; ++j) {
+          if (i < 0 || i >= nHist || j < 0 || j >= nHist) continue;
+          for (int o = static_cast<int>(std::floor(bo)); o <= static_cast<int>(std::floor(bo)) + 1; ++o) {
+            const double share = (1 - std::fabs(bx - i)) * (1 - std::fabs(by - j)) * (1 - std::fabs(bo - o));
+            histogram[static_cast<std::size_t>((j * nHist + i) * nOri + (o % nOri))] += share * weight;
+          }
+        }
+      }
+    }
+  }
+  double norm = 0;
+  for (const double h : histogram) norm += h * h;
+  double clampedNorm = 0;
+  for (double& h : histogram) {
+    h = std::min(h, 0.2 * std::sqrt(norm));
+    clampedNorm += h * h;
+  }
+  std::vector<int> features;
+  for (const double h : histogram) features.push_back(std::min(255, static_cast<int>(512 * h / std::sqrt(clampedNorm))));
+  return features;
+}
 
 TEST_F(SIFTTest, OrientationWindowMustKeepOneSampleFromTheEdge) {
   SIFT sift(*device, SIFT::Configuration({128, 128}), log);
@@ -187,42 +266,15 @@ TEST_F(SIFTTest, ExtremumSearchFindsExactlyTheStrictExtremaPastThePrefilter) {
 // keypoint's gradients; each must come out exactly as it does when described alone, also for
 // a keypoint whose window leaves the octave.
 TEST_F(SIFTTest, OrientationsOfOneKeypointDescribeAsEachWouldAlone) {
-  constexpr int kWidth = 96, kHeight = 80;
-  auto stack = device->makeTexture(stackOf(kWidth, kHeight, 3));
-  std::vector<float> level(kWidth * kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      level[static_cast<std::size_t>(y * kWidth + x)] = 0.5f + 0.2f * std::sin(0.31f * x + 0.17f * y) * std::cos(0.23f * y - 0.05f * x);
-    }
-  }
-  for (int s = 0; s < 3; ++s) stack->replaceSlice(s, level.data());
+  auto stack = patternStack(96, 80);
   const std::vector<SIFTDescriptorInput> entries = {
       {0, 40, 37, 1, 0.2f, 0.3f}, {0, 40, 37, 1, 0.2f, 2.0f}, {0, 40, 37, 1, 0.2f, 4.4f},  // one keypoint, three ways
       {1, 60, 40, 1, 0.0f, 1.0f},                                                         // alone
       {2, 4, 5, 2, 0.5f, 0.7f},   {2, 4, 5, 2, 0.5f, 5.9f},                               // leaving the octave
   };
-  const auto describe = [&](const std::vector<SIFTDescriptorInput>& inputs) {
-    SIFTDescriptorKernel kernel(*device);
-    Buffer<SIFTDescriptorInput> input(*device, inputs.size(), "input");
-    Buffer<SIFTDescriptorResult> output(*device, inputs.size(), "output");
-    Buffer<SIFTDescriptorParameters> parameters(*device, 1, "parameters");
-    std::copy(inputs.begin(), inputs.end(), input.pointer());
-    input.setCount(inputs.size());
-    output.setCount(inputs.size());
-    parameters[0] = {1.0f, 3, kWidth, kHeight};
-    parameters.setCount(1);
-    auto queue = device->makeCommandQueue();
-    auto commandBuffer = queue->makeCommandBuffer();
-    kernel.encode(*commandBuffer, *stack, input, output, parameters);
-    commandBuffer->commit();
-    commandBuffer->waitUntilCompleted();
-    std::vector<SIFTDescriptorResult> results;
-    for (std::size_t i = 0; i < inputs.size(); ++i) results.push_back(output[i]);
-    return results;
-  };
-  const auto together = describe(entries);
+  const auto together = describe(*stack, entries);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto alone = describe({entries[i]});
+    const auto alone = describe(*stack, {entries[i]});
     SCOPED_TRACE(i);
     EXPECT_EQ(together[i].valid, alone[0].valid);
     EXPECT_EQ(together[i].keypoint, entries[i].keypoint);
@@ -231,6 +283,30 @@ TEST_F(SIFTTest, OrientationsOfOneKeypointDescribeAsEachWouldAlone) {
   EXPECT_EQ(together[0].valid, 1);
   EXPECT_EQ(together[4].valid, 0);
   EXPECT_FALSE(std::equal(std::begin(together[0].features), std::end(together[0].features), std::begin(together[1].features)));
+}
+
+// The kernel's fast arctangent, single precision and its way of gathering the spread may
+// move a feature by one step, no more; any wrong share moves many by far more.
+TEST_F(SIFTTest, DescriptorsAgreeWithThePublishedSpreadSampleBySample) {
+  constexpr int kWidth = 96, kHeight = 80;
+  auto stack = patternStack(kWidth, kHeight);
+  std::vector<float> level(static_cast<std::size_t>(kWidth * kHeight));
+  stack->getSlice(0, level.data());
+  const std::vector<SIFTDescriptorInput> entries = {
+      {0, 48, 40, 1, 0.0f, 0.0f}, {1, 47, 41, 2, 0.3f, 0.9f}, {2, 50, 38, 2, 0.9f, 3.3f},
+      {3, 45, 42, 1, 0.6f, 5.2f}, {4, 30, 30, 1, 0.1f, 6.1f}, {5, 66, 50, 2, 0.0f, 1.6f},
+  };
+  const auto results = describe(*stack, entries);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(results[i].valid, 1);
+    const auto expected = referenceDescriptor(level, kWidth, kHeight, entries[i]);
+    int largest = 0;
+    for (int f = 0; f < SIFTDescriptorResult::kFeatureCount; ++f) {
+      largest = std::max(largest, std::abs(results[i].features[f] - expected[static_cast<std::size_t>(f)]));
+    }
+    EXPECT_LE(largest, 1);
+  }
 }
 
 TEST_F(SIFTTest, AFlatImageHasNoKeypointsAndNoDescriptors) {

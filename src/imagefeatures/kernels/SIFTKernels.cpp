@@ -150,25 +150,19 @@ void patchCoordinates(float* __restrict magnitude, const float* __restrict angle
   }
 }
 
-// The trilinear spread of each patch sample over the padded descriptor grid (cells of
-// kBinStride floats, kPaddedSide cells per row, one margin cell on every side): offset[i] is
-// the first of the eight histogram entries sample i feeds and weights[8·i + j] its share of
-// entry j, in the order of kSpreadOffsets. Computed for a whole row at once, branch-free, so
-// it vectorises; the accumulation that follows is then just additions.
-constexpr int kPaddedSide = SIFTKernelConstants::descriptorHistogramsPerAxis + 2;
-constexpr int kBinStride = SIFTKernelConstants::descriptorOrientationBins + 1;
-constexpr int kSpreadOffsets[8] = {0,
-                                   1,
-                                   kBinStride,
-                                   kBinStride + 1,
-                                   kPaddedSide * kBinStride,
-                                   kPaddedSide * kBinStride + 1,
-                                   (kPaddedSide + 1) * kBinStride,
-                                   (kPaddedSide + 1) * kBinStride + 1};
+// The trilinear spread of each patch sample, kept as moments: a sample adds to one cell only,
+// the cell (⌊bx⌋, ⌊by⌋) it falls in, but there it adds its weight times 1, fx, fy and fx·fy
+// for each of its two orientation bins. The shares of the four cells around it follow from
+// those four moments once the patch is done ((1 − fx)(1 − fy) = 1 − fx − fy + fx·fy, and so
+// on), so each sample is one addition of eight neighbouring floats. The grid has a cell for
+// every ⌊b⌋ from −1 to n_hist − 1 per axis and a spare orientation bin after the last, so no
+// bounds tests are needed: offset[i] is the first of sample i's eight entries and
+// weights[8·i + j] what it adds to entry j.
+constexpr int kMomentCount = 4;
+constexpr int kMomentSide = SIFTKernelConstants::descriptorHistogramsPerAxis + 1;
+constexpr int kCellStride = (SIFTKernelConstants::descriptorOrientationBins + 1) * kMomentCount;
 
-// The two orientation bins a sample feeds in one cell are neighbours (offsets 2j and 2j + 1
-// above), so the spread adds them as one pair.
-using FloatPair = float __attribute__((vector_size(8), aligned(4), may_alias));
+using FloatOctet = float __attribute__((vector_size(32), aligned(4), may_alias));
 
 QUINTREL_VECTOR_CLONES
 void trilinearWeights(const float* __restrict magnitude, const float* __restrict binX, const float* __restrict binY,
@@ -194,18 +188,18 @@ void trilinearWeights(const float* __restrict magnitude, const float* __restrict
     const float fy = by - static_cast<float>(iy);
     const float fo = bo - static_cast<float>(io);
     io = io >= nOri ? io - nOri : io;
-    offset[i] = ((iy + 1) * kPaddedSide + (ix + 1)) * kBinStride + io;
-    const float w0 = (1 - fy) * contribution, w1 = fy * contribution;
-    const float w00 = w0 * (1 - fx), w01 = w0 * fx, w10 = w1 * (1 - fx), w11 = w1 * fx;
+    offset[i] = ((iy + 1) * kMomentSide + (ix + 1)) * kCellStride + io * kMomentCount;
+    const float lowBin = (1 - fo) * contribution, highBin = fo * contribution;
+    const float fxy = fx * fy;
     float* share = weights + 8 * i;
-    share[0] = w00 * (1 - fo);
-    share[1] = w00 * fo;
-    share[2] = w01 * (1 - fo);
-    share[3] = w01 * fo;
-    share[4] = w10 * (1 - fo);
-    share[5] = w10 * fo;
-    share[6] = w11 * (1 - fo);
-    share[7] = w11 * fo;
+    share[0] = lowBin;
+    share[1] = lowBin * fx;
+    share[2] = lowBin * fy;
+    share[3] = lowBin * fxy;
+    share[4] = highBin;
+    share[5] = highBin * fx;
+    share[6] = highBin * fy;
+    share[7] = highBin * fxy;
   }
 }
 
@@ -226,28 +220,39 @@ bool rotatedSpan(float dy, float c, float s, float limit, float& low, float& hig
   return clip(c, dy * s) && clip(-s, dy * c);
 }
 
-// The descriptor's padded grid: the 4 × 4 cells with a margin cell on every side and a spare
-// orientation bin after the last, so the trilinear spread needs no bounds tests. Two copies:
-// neighbouring samples mostly feed the same entries, and alternating between copies lets each
-// addition start before the previous sample's has been stored.
-constexpr int kGridSize = kPaddedSide * kPaddedSide * kBinStride;
+// The descriptor's moment grid. Two copies: neighbouring samples mostly feed the same
+// entries, and alternating between copies lets each addition start before the previous
+// sample's has been stored.
+constexpr int kGridSize = kMomentSide * kMomentSide * kCellStride;
 constexpr int kGridCopies = 2;
 
-// The 128 features from the padded grid: the margin cells dropped, the spare bin folded back
-// onto bin 0, clamped at 0.2 of the norm and quantised.
-void quantisedFeatures(const float* padded, std::int32_t* features) {
+// The 128 features from the moment grid: each cell's histogram gathered from the moments of
+// the four cells whose samples reach it, the spare bin folded back onto bin 0, clamped at 0.2
+// of the norm and quantised.
+void quantisedFeatures(const float* grid, std::int32_t* features) {
   constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
   constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
   constexpr int featureCount = nHist * nHist * nOri;
   static_assert(featureCount == SIFTDescriptorResult::kFeatureCount);
+  float moments[kGridSize];
+  for (int k = 0; k < kGridSize; ++k) moments[k] = grid[k] + grid[k + kGridSize];
+  // Moments 1, fx, fy, fx·fy of orientation bin o in the cell of grid index (gy, gx) = (⌊by⌋ + 1, ⌊bx⌋ + 1).
+  const auto moment = [&](int gy, int gx, int o, int m) {
+    return moments[(gy * kMomentSide + gx) * kCellStride + o * kMomentCount + m];
+  };
+  // Cell (r, c) takes (1 − fx)(1 − fy) from the samples that fall in it, fx(1 − fy) from those
+  // in the cell to its left, (1 − fx)fy from the cell above and fx·fy from the one above left.
+  const auto share = [&](int r, int c, int o) {
+    return (moment(r + 1, c + 1, o, 0) - moment(r + 1, c + 1, o, 1) - moment(r + 1, c + 1, o, 2) + moment(r + 1, c + 1, o, 3)) +
+           (moment(r + 1, c, o, 1) - moment(r + 1, c, o, 3)) + (moment(r, c + 1, o, 2) - moment(r, c + 1, o, 3)) +
+           moment(r, c, o, 3);
+  };
   float histogram[featureCount];
   for (int r = 0; r < nHist; ++r) {
     for (int c = 0; c < nHist; ++c) {
-      const float* cell = padded + ((r + 1) * kPaddedSide + (c + 1)) * kBinStride;
-      const float* other = cell + kGridSize;
       float* out = histogram + (r * nHist + c) * nOri;
-      for (int b = 0; b < nOri; ++b) out[b] = cell[b] + other[b];
-      out[0] += cell[nOri] + other[nOri];
+      for (int b = 0; b < nOri; ++b) out[b] = share(r, c, b);
+      out[0] += share(r, c, nOri);
     }
   }
   float norm = 0;
@@ -256,12 +261,24 @@ void quantisedFeatures(const float* padded, std::int32_t* features) {
   const float clamp = 0.2f * norm;
   float clampedNorm = 0;
   for (float& h : histogram) {
-    h = std::min(h, clamp);
+    // Rounding in the moments can leave an empty entry a hair below zero.
+    h = std::clamp(h, 0.0f, clamp);
     clampedNorm += h * h;
   }
   clampedNorm = std::sqrt(clampedNorm);
   for (int k = 0; k < featureCount; ++k) {
     features[k] = clampedNorm > 0 ? std::min(255, static_cast<int>(512.0f * histogram[k] / clampedNorm)) : 0;
+  }
+}
+
+// Adds each sample's eight entries to the grid, alternating between the copies.
+QUINTREL_VECTOR_CLONES
+void spreadSamples(const float* __restrict magnitude, const std::int32_t* __restrict offset, const float* __restrict weights,
+                   int count, float* __restrict grid) {
+  for (int i = 0; i < count; ++i) {
+    // Samples outside the rotated square carry no weight.
+    if (magnitude[i] == 0) continue;
+    at<FloatOctet>(grid + (i % kGridCopies) * kGridSize + offset[i]) += at<FloatOctet>(weights + 8 * i);
   }
 }
 
@@ -675,7 +692,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
         result.keypoint = keypoint.keypoint;
         result.theta = keypoint.theta;
         result.valid = valid;
-        float padded[kGridCopies * kGridSize] = {};
+        float grid[kGridCopies * kGridSize] = {};
         if (inside) {
           const float cosTheta = std::cos(keypoint.theta) / sigma;
           const float sinTheta = std::sin(keypoint.theta) / sigma;
@@ -703,16 +720,10 @@ void siftDescriptors(const CpuKernelArguments& args) {
             offsets.resize(samples);
             weights.resize(8 * samples);
             trilinearWeights(magnitudes.data(), binX.data(), binY.data(), binO.data(), span, offsets.data(), weights.data());
-            for (std::size_t j = 0; j < samples; ++j) {
-              // Samples outside the rotated square carry no weight.
-              if (magnitudes[j] == 0) continue;
-              float* cell = padded + (j % kGridCopies) * kGridSize + offsets[j];
-              const float* share = weights.data() + 8 * j;
-              for (int k = 0; k < 4; ++k) at<FloatPair>(cell + kSpreadOffsets[2 * k]) += at<FloatPair>(share + 2 * k);
-            }
+            spreadSamples(magnitudes.data(), offsets.data(), weights.data(), span, grid);
           }
         }
-        quantisedFeatures(padded, result.features);
+        quantisedFeatures(grid, result.features);
       }
       groupBegin = groupEnd;
     }
