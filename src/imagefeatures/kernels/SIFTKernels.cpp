@@ -108,6 +108,14 @@ void polarInterior(const float* __restrict row, const float* __restrict up, cons
 void polarRow(const float* row, const float* up, const float* down, int width, const float* weights, int m0, int count,
               float* magnitude, float* angle) {
   const int end = m0 + count;
+  // Patch rows lie a whole level row apart, too far for the hardware to foresee: ask for the
+  // row two below this one's lower neighbour while this one is taken. The address is only a
+  // hint (it may lie past the level, which a prefetch ignores), so it is formed as an integer.
+  const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(down) + 2 * (reinterpret_cast<std::uintptr_t>(down) -
+                                                                              reinterpret_cast<std::uintptr_t>(row));
+  for (int i = m0; i < end + 15; i += 16) {
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + sizeof(float) * static_cast<std::uintptr_t>(std::min(i, end - 1))));
+  }
   // Samples 1 … width − 2 have both horizontal neighbours; the outermost columns mirror.
   const int first = std::max(m0, 1), last = std::min(end, width - 1);
   if (first < last) {

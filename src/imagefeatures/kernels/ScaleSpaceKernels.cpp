@@ -53,16 +53,23 @@ constexpr int kLanes = static_cast<int>(sizeof(Lanes) / sizeof(float));
 
 // Σ_k taps[k]·rows[k][x] for symmetric taps: the centre tap, then the mirrored rows two tap
 // pairs at a time, each pair sharing one multiplication. The sum stays in registers across all
-// taps. This float form serves the last samples of a row; symmetricSumPair below does the
-// same operations in the same order on vectors, so a sample's value never depends on where
-// in the row it falls.
+// taps, and every output takes the same operations in the same order: this float form serves
+// the last samples of a row and the vector forms below do the same on vectors, so a sample's
+// value never depends on where in the row, or in a pair of rows, it falls.
+template <typename V>
+inline void addTapPairs(const V& a1, const V& b1, const V& a2, const V& b2, float w1, float w2, V& sum) {
+  V pairs = w2 * (a2 + b2);
+  pairs = pairs + w1 * (a1 + b1);
+  sum = sum + pairs;
+}
+
 template <typename V>
 inline void symmetricSum(const float* const* rows, const float* taps, int r, int x, V& sum) {
   sum = taps[r] * at<V>(rows[r] + x);
   int k = 1;
   for (; k + 1 <= r; k += 2) {
-    sum = sum + (taps[r + k] * (at<V>(rows[r - k] + x) + at<V>(rows[r + k] + x)) +
-                 taps[r + k + 1] * (at<V>(rows[r - k - 1] + x) + at<V>(rows[r + k + 1] + x)));
+    addTapPairs(at<V>(rows[r - k] + x), at<V>(rows[r + k] + x), at<V>(rows[r - k - 1] + x), at<V>(rows[r + k + 1] + x),
+                taps[r + k], taps[r + k + 1], sum);
   }
   if (k <= r) sum = sum + taps[r + k] * (at<V>(rows[r - k] + x) + at<V>(rows[r + k] + x));
 }
@@ -79,12 +86,41 @@ inline void symmetricSumPair(const float* const* rows, const float* taps, int r,
     const float* a2 = rows[r - k - 1];
     const float* b2 = rows[r + k + 1];
     const float w1 = taps[r + k], w2 = taps[r + k + 1];
-    sum0 = sum0 + (w1 * (at<Lanes>(a1 + x) + at<Lanes>(b1 + x)) + w2 * (at<Lanes>(a2 + x) + at<Lanes>(b2 + x)));
-    sum1 = sum1 + (w1 * (at<Lanes>(a1 + y) + at<Lanes>(b1 + y)) + w2 * (at<Lanes>(a2 + y) + at<Lanes>(b2 + y)));
+    addTapPairs(at<Lanes>(a1 + x), at<Lanes>(b1 + x), at<Lanes>(a2 + x), at<Lanes>(b2 + x), w1, w2, sum0);
+    addTapPairs(at<Lanes>(a1 + y), at<Lanes>(b1 + y), at<Lanes>(a2 + y), at<Lanes>(b2 + y), w1, w2, sum1);
   }
   if (k <= r) {
     sum0 = sum0 + taps[r + k] * (at<Lanes>(rows[r - k] + x) + at<Lanes>(rows[r + k] + x));
     sum1 = sum1 + taps[r + k] * (at<Lanes>(rows[r - k] + y) + at<Lanes>(rows[r + k] + y));
+  }
+}
+
+// Two neighbouring output rows at once: rows holds tapCount + 1 rows, the first output reads
+// rows 0 … tapCount − 1 and the second rows 1 … tapCount. Tap pair k of the first output
+// (rows r − k, r + k) and of the second (r + 1 − k, r + 1 + k) share their rows with the
+// pairs before them, so each pair of taps loads two new rows for both outputs instead of two
+// for each. Per output, the operations are those of symmetricSum.
+template <typename V>
+inline void symmetricSumTwoRows(const float* const* rows, const float* taps, int r, int x, V& first, V& second) {
+  // up: row r − k + 1 (the second output's lower row of pair k); down: row r + k (the first
+  // output's upper row of pair k).
+  V up = at<V>(rows[r] + x);
+  V down = at<V>(rows[r + 1] + x);
+  first = taps[r] * up;
+  second = taps[r] * down;
+  int k = 1;
+  for (; k + 1 <= r; k += 2) {
+    const V up1 = at<V>(rows[r - k] + x), down1 = at<V>(rows[r + 1 + k] + x);
+    const V up2 = at<V>(rows[r - k - 1] + x), down2 = at<V>(rows[r + 2 + k] + x);
+    const float w1 = taps[r + k], w2 = taps[r + k + 1];
+    addTapPairs(up1, down, up2, down1, w1, w2, first);
+    addTapPairs(up, down1, up1, down2, w1, w2, second);
+    up = up2;
+    down = down2;
+  }
+  if (k <= r) {
+    first = first + taps[r + k] * (at<V>(rows[r - k] + x) + down);
+    second = second + taps[r + k] * (up + at<V>(rows[r + 1 + k] + x));
   }
 }
 
@@ -113,15 +149,15 @@ inline void finishStreaming() {
 }
 
 // out[x] = Σ_k taps[k] · rows[k][x], and, when lower is given, difference[x] = out[x] − lower[x]
-// from the same registers. With symmetric taps (every Gaussian) the mirrored rows share one
+// from the same registers. Rows read again soon (mayStream false) keep ordinary stores. With symmetric taps (every Gaussian) the mirrored rows share one
 // multiplication.
 QUINTREL_VECTOR_CLONES
 void convolveRows(float* __restrict out, const float* const* rows, const float* __restrict taps, int tapCount,
                   int width, bool isSymmetric, const float* __restrict lower = nullptr,
-                  float* __restrict difference = nullptr) {
+                  float* __restrict difference = nullptr, bool mayStream = true) {
   if (isSymmetric) {
     const int r = tapCount / 2;
-    const bool stream = streamable(out) && (difference == nullptr || streamable(difference));
+    const bool stream = mayStream && streamable(out) && (difference == nullptr || streamable(difference));
     int x = 0;
     for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
       Lanes sum0, sum1;
@@ -149,16 +185,55 @@ void convolveRows(float* __restrict out, const float* const* rows, const float* 
   }
 }
 
+// Two neighbouring output rows of a vertical convolution: out0 from rows 0 … tapCount − 1,
+// out1 from rows 1 … tapCount, each optionally with its difference to the matching lower row.
+// Symmetric taps share the loads of both rows; the values are those of convolveRows.
+QUINTREL_VECTOR_CLONES
+void convolveRowPair(float* __restrict out0, float* __restrict out1, const float* const* rows, const float* __restrict taps,
+                     int tapCount, int width, bool isSymmetric, const float* __restrict lower0, const float* __restrict lower1,
+                     float* __restrict difference0, float* __restrict difference1) {
+  if (!isSymmetric) {
+    convolveRows(out0, rows, taps, tapCount, width, false, lower0, difference0);
+    convolveRows(out1, rows + 1, taps, tapCount, width, false, lower1, difference1);
+    return;
+  }
+  const int r = tapCount / 2;
+  const bool stream = streamable(out0) && streamable(out1) &&
+                      (difference0 == nullptr || (streamable(difference0) && streamable(difference1)));
+  int x = 0;
+  for (; x + kLanes <= width; x += kLanes) {
+    Lanes first, second;
+    symmetricSumTwoRows(rows, taps, r, x, first, second);
+    put(out0 + x, first, stream);
+    put(out1 + x, second, stream);
+    if (difference0 != nullptr) {
+      put(difference0 + x, first - at<Lanes>(lower0 + x), stream);
+      put(difference1 + x, second - at<Lanes>(lower1 + x), stream);
+    }
+  }
+  for (; x < width; ++x) {
+    float first, second;
+    symmetricSumTwoRows(rows, taps, r, x, first, second);
+    out0[x] = first;
+    out1[x] = second;
+    if (difference0 != nullptr) {
+      difference0[x] = first - lower0[x];
+      difference1[x] = second - lower1[x];
+    }
+  }
+}
+
 // Blurs one row along x into out, with the symmetric extension at both ends. padded holds
 // 6·radius floats and rowStarts room for tapCount pointers. Outputs whose taps stay
 // inside the row read it in place; only the radius outputs at each end read a short mirrored
-// copy. Each output's sum is the same wherever the row is split.
+// copy. Each output's sum is the same wherever the row is split. A row that the vertical
+// half reads straight away (intermediate) stays in cache.
 void blurRowX(const float* row, int width, const float* taps, int tapCount, bool isSymmetric, float* padded,
-              const float** rowStarts, float* out) {
+              const float** rowStarts, float* out, bool intermediate) {
   const int radius = tapCount / 2;
   const auto convolve = [&](const float* from, int count, float* to) {
     for (int k = 0; k < tapCount; ++k) rowStarts[k] = from + k;
-    convolveRows(to, rowStarts, taps, tapCount, count, isSymmetric);
+    convolveRows(to, rowStarts, taps, tapCount, count, isSymmetric, nullptr, nullptr, !intermediate);
   };
   if (width < 4 * radius) {
     // A short row: all of it through the copy (fewer than 6·radius samples with its ends).
@@ -197,7 +272,7 @@ void convolveX(const CpuKernelArguments& args, const CpuTexture& input, int inpu
     RowScratch scratch(tapCount);
     for (std::size_t y = begin; y < end; ++y) {
       blurRowX(source + y * static_cast<std::size_t>(width), width, taps, tapCount, isSymmetric, scratch.padded.data(),
-               scratch.rowStarts.data(), destination + y * static_cast<std::size_t>(width));
+               scratch.rowStarts.data(), destination + y * static_cast<std::size_t>(width), false);
     }
     finishStreaming();
   });
@@ -265,30 +340,48 @@ void convolveXY(const CpuKernelArguments& args, const CpuTexture& input, int inp
   float* differences = difference != nullptr ? difference->floats(differenceSlice) : nullptr;
   const bool isSymmetric = symmetric(taps, tapCount);
   const std::size_t w = static_cast<std::size_t>(width);
-  // Taller bands blur fewer margin rows twice; 64 rows of a 3840-sample octave with the
-  // widest step's margins take about 1.4 MB.
-  const int bandRows = std::max(64, 4 * radius);
+  // The 2·radius rows around each band are blurred along x by both bands that need them:
+  // four bands per thread keep that to a few percent and still let the threads finish
+  // together.
+  const int threads = static_cast<int>(args.pool->threadCount());
+  const int bandRows = std::max({64, 4 * radius, (height + 4 * threads - 1) / (4 * threads)});
   const int bands = (height + bandRows - 1) / bandRows;
+  // Rows blurred along x wait in a ring of tapCount + 1 rows, small enough to stay in cache:
+  // each pair of output rows needs two new ones.
+  const int ringRows = tapCount + 1;
   args.pool->parallelFor(static_cast<std::size_t>(bands), [&](std::size_t begin, std::size_t end) {
     RowScratch scratch(tapCount);
-    std::vector<float> band(static_cast<std::size_t>(bandRows + 2 * radius) * w);
-    std::vector<float> unkept(destination == nullptr ? w : 0);
-    std::vector<const float*> rows(static_cast<std::size_t>(tapCount));
+    std::vector<float> ring(static_cast<std::size_t>(ringRows) * w);
+    std::vector<float> unkept(destination == nullptr ? 2 * w : 0);
+    std::vector<const float*> rows(static_cast<std::size_t>(tapCount + 1));
     for (std::size_t b = begin; b < end; ++b) {
       const int y0 = static_cast<int>(b) * bandRows;
       const int y1 = std::min(height, y0 + bandRows);
-      // Band row j holds source row y0 − radius + j, blurred along x (mirrored past the edges).
-      for (int j = 0; j < y1 - y0 + 2 * radius; ++j) {
-        const int sourceRow = mirror(y0 - radius + j, height);
-        blurRowX(source + static_cast<std::size_t>(sourceRow) * w, width, taps, tapCount, isSymmetric,
-                 scratch.padded.data(), scratch.rowStarts.data(), band.data() + static_cast<std::size_t>(j) * w);
-      }
-      for (int y = y0; y < y1; ++y) {
-        for (int k = 0; k < tapCount; ++k) rows[static_cast<std::size_t>(k)] = band.data() + static_cast<std::size_t>(y - y0 + k) * w;
-        const std::size_t at = static_cast<std::size_t>(y) * w;
-        convolveRows(destination != nullptr ? destination + at : unkept.data(), rows.data(), taps, tapCount, width,
-                     isSymmetric, differences != nullptr ? source + at : nullptr,
-                     differences != nullptr ? differences + at : nullptr);
+      // Band row j is source row y0 − radius + j blurred along x (mirrored past the edges).
+      int blurred = 0;
+      const auto bandRow = [&](int j) { return ring.data() + static_cast<std::size_t>(j % ringRows) * w; };
+      for (int y = y0; y < y1; y += 2) {
+        const int count = std::min(2, y1 - y);
+        for (; blurred < y - y0 + tapCount + count - 1; ++blurred) {
+          const int sourceRow = mirror(y0 - radius + blurred, height);
+          blurRowX(source + static_cast<std::size_t>(sourceRow) * w, width, taps, tapCount, isSymmetric,
+                   scratch.padded.data(), scratch.rowStarts.data(), bandRow(blurred), true);
+        }
+        for (int k = 0; k < tapCount + count - 1; ++k) rows[static_cast<std::size_t>(k)] = bandRow(y - y0 + k);
+        const auto output = [&](int row) {
+          return destination != nullptr ? destination + static_cast<std::size_t>(row) * w
+                                        : unkept.data() + static_cast<std::size_t>(row - y) * w;
+        };
+        const auto lower = [&](int row) { return differences != nullptr ? source + static_cast<std::size_t>(row) * w : nullptr; };
+        const auto differenceRow = [&](int row) {
+          return differences != nullptr ? differences + static_cast<std::size_t>(row) * w : nullptr;
+        };
+        if (count == 2) {
+          convolveRowPair(output(y), output(y + 1), rows.data(), taps, tapCount, width, isSymmetric, lower(y), lower(y + 1),
+                          differenceRow(y), differenceRow(y + 1));
+        } else {
+          convolveRows(output(y), rows.data(), taps, tapCount, width, isSymmetric, lower(y), differenceRow(y));
+        }
       }
     }
     finishStreaming();
