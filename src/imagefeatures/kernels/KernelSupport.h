@@ -6,8 +6,9 @@
 // Shared helpers of the CPU kernels.
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-// Hot loops get an AVX2 clone picked at load time; other machines run the baseline build.
-#define QUINTREL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+// Hot loops get AVX-512 and AVX2 clones picked at load time; other machines run the baseline
+// build.
+#define QUINTREL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define QUINTREL_VECTOR_CLONES
 #endif

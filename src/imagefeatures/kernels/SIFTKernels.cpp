@@ -237,6 +237,7 @@ constexpr int kGridCopies = 2;
 // The 128 features from the moment grid: each cell's histogram gathered from the moments of
 // the four cells whose samples reach it, the spare bin folded back onto bin 0, clamped at 0.2
 // of the norm and quantised.
+QUINTREL_VECTOR_CLONES
 void quantisedFeatures(const float* grid, std::int32_t* features) {
   constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
   constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;

@@ -46,9 +46,9 @@ inline void addScaled(float* __restrict out, const float* __restrict p, float w,
   for (int x = 0; x < width; ++x) out[x] += w * p[x];
 }
 
-// One AVX register of samples; the hot loop keeps two sums in flight per tap. Unaligned (rows
-// start anywhere) and may alias the float arrays they are read from.
-using Lanes = float __attribute__((vector_size(32), aligned(4), may_alias));
+// Sixteen samples, one AVX-512 register or two AVX ones; the hot loop keeps two sums in flight
+// per tap. Unaligned (rows start anywhere) and may alias the float arrays they are read from.
+using Lanes = float __attribute__((vector_size(64), aligned(4), may_alias));
 constexpr int kLanes = static_cast<int>(sizeof(Lanes) / sizeof(float));
 
 // Σ_k taps[k]·rows[k][x] for symmetric taps: the centre tap, then the mirrored rows two tap
@@ -132,8 +132,7 @@ inline bool streamable(const float* p) { return (reinterpret_cast<std::uintptr_t
 inline void put(float* p, const Lanes& v, bool stream) {
 #if defined(__SSE2__)
   if (stream) {
-    _mm_stream_ps(p, __m128{v[0], v[1], v[2], v[3]});
-    _mm_stream_ps(p + 4, __m128{v[4], v[5], v[6], v[7]});
+    for (int i = 0; i < kLanes; i += 4) _mm_stream_ps(p + i, __m128{v[i], v[i + 1], v[i + 2], v[i + 3]});
     return;
   }
 #endif
@@ -149,8 +148,8 @@ inline void finishStreaming() {
 }
 
 // out[x] = Σ_k taps[k] · rows[k][x], and, when lower is given, difference[x] = out[x] − lower[x]
-// from the same registers. Rows read again soon (mayStream false) keep ordinary stores. With symmetric taps (every Gaussian) the mirrored rows share one
-// multiplication.
+// from the same registers. With symmetric taps (every Gaussian) the mirrored rows share one
+// multiplication. Rows read again soon (mayStream false) keep ordinary stores.
 QUINTREL_VECTOR_CLONES
 void convolveRows(float* __restrict out, const float* const* rows, const float* __restrict taps, int tapCount,
                   int width, bool isSymmetric, const float* __restrict lower = nullptr,
@@ -168,6 +167,13 @@ void convolveRows(float* __restrict out, const float* const* rows, const float* 
         put(difference + x, sum0 - at<Lanes>(lower + x), stream);
         put(difference + x + kLanes, sum1 - at<Lanes>(lower + x + kLanes), stream);
       }
+    }
+    if (x + kLanes <= width) {
+      Lanes sum;
+      symmetricSum(rows, taps, r, x, sum);
+      put(out + x, sum, stream);
+      if (difference != nullptr) put(difference + x, sum - at<Lanes>(lower + x), stream);
+      x += kLanes;
     }
     for (; x < width; ++x) {
       float sum;
