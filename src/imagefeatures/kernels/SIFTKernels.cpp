@@ -133,14 +133,31 @@ void polarRow(const float* row, const float* up, const float* down, int width, c
   }
 }
 
-// For samples i of one patch row (dx = dx0 + i·δ from the keypoint, dy fixed): the cell and
-// orientation bin coordinates of the descriptor grid, and the weighted magnitude zeroed for
-// samples outside the rotated square. One branch-free pass, so it vectorises.
+// The trilinear spread of each patch sample, kept as moments: a sample adds to one cell only,
+// the cell (⌊bx⌋, ⌊by⌋) it falls in, but there it adds its weight times 1, fx, fy and fx·fy
+// for each of its two orientation bins. The shares of the four cells around it follow from
+// those four moments once the patch is done ((1 − fx)(1 − fy) = 1 − fx − fy + fx·fy, and so
+// on), so each sample is one addition of eight neighbouring floats. The grid has a cell for
+// every ⌊b⌋ from −1 to n_hist − 1 per axis and a spare orientation bin after the last, so no
+// bounds tests are needed.
+constexpr int kMomentCount = 4;
+constexpr int kMomentSide = SIFTKernelConstants::descriptorHistogramsPerAxis + 1;
+constexpr int kCellStride = (SIFTKernelConstants::descriptorOrientationBins + 1) * kMomentCount;
+
+using FloatOctet = float __attribute__((vector_size(32), aligned(4), may_alias));
+
+// For samples i of one patch row (dx = dx0 + i·δ from the keypoint, dy fixed): the position
+// in the descriptor grid of the patch rotated to θ, and from it offset[i], the first of the
+// sample's eight grid entries, and weights[8·i + j], what it adds to entry j. magnitude[i]
+// comes in as the weighted gradient magnitude and leaves times wy, or zeroed for samples
+// outside the rotated square. One branch-free pass, so it vectorises.
 QUINTREL_VECTOR_CLONES
-void patchCoordinates(float* __restrict magnitude, const float* __restrict angle, int count, float dx0, float delta, float dy,
-                      float c, float s, float limit, float inverseBinWidth, float centreOffset, float theta, float wy,
-                      float* __restrict binX, float* __restrict binY, float* __restrict binO) {
-  constexpr float kOrientationScale = SIFTKernelConstants::descriptorOrientationBins / kTwoPi;
+void spreadShares(float* __restrict magnitude, const float* __restrict angle, int count, float dx0, float delta, float dy,
+                  float c, float s, float limit, float inverseBinWidth, float centreOffset, float theta, float wy,
+                  std::int32_t* __restrict offset, float* __restrict weights) {
+  constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
+  constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
+  constexpr float kOrientationScale = nOri / kTwoPi;
 #pragma GCC ivdep
   for (int i = 0; i < count; ++i) {
     const float dx = dx0 + static_cast<float>(i) * delta;
@@ -148,43 +165,16 @@ void patchCoordinates(float* __restrict magnitude, const float* __restrict angle
     const float xHat = dx * c + dy * s;
     const float yHat = -dx * s + dy * c;
     const bool inside = std::fabs(xHat) < limit && std::fabs(yHat) < limit;
-    magnitude[i] = inside ? wy * magnitude[i] : 0.0f;
+    const float contribution = inside ? wy * magnitude[i] : 0.0f;
+    magnitude[i] = contribution;
     float a = angle[i] - theta;
     a = a < 0 ? a + kTwoPi : a;
     a = a >= kTwoPi ? a - kTwoPi : a;
-    binX[i] = xHat * inverseBinWidth + centreOffset;
-    binY[i] = yHat * inverseBinWidth + centreOffset;
-    binO[i] = a * kOrientationScale;
-  }
-}
-
-// The trilinear spread of each patch sample, kept as moments: a sample adds to one cell only,
-// the cell (⌊bx⌋, ⌊by⌋) it falls in, but there it adds its weight times 1, fx, fy and fx·fy
-// for each of its two orientation bins. The shares of the four cells around it follow from
-// those four moments once the patch is done ((1 − fx)(1 − fy) = 1 − fx − fy + fx·fy, and so
-// on), so each sample is one addition of eight neighbouring floats. The grid has a cell for
-// every ⌊b⌋ from −1 to n_hist − 1 per axis and a spare orientation bin after the last, so no
-// bounds tests are needed: offset[i] is the first of sample i's eight entries and
-// weights[8·i + j] what it adds to entry j.
-constexpr int kMomentCount = 4;
-constexpr int kMomentSide = SIFTKernelConstants::descriptorHistogramsPerAxis + 1;
-constexpr int kCellStride = (SIFTKernelConstants::descriptorOrientationBins + 1) * kMomentCount;
-
-using FloatOctet = float __attribute__((vector_size(32), aligned(4), may_alias));
-
-QUINTREL_VECTOR_CLONES
-void trilinearWeights(const float* __restrict magnitude, const float* __restrict binX, const float* __restrict binY,
-                      const float* __restrict binO, int count, std::int32_t* __restrict offset, float* __restrict weights) {
-  constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
-  constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
-#pragma GCC ivdep
-  for (int i = 0; i < count; ++i) {
-    const float contribution = magnitude[i];
-    const float bx = binX[i];
-    const float by = binY[i];
-    const float bo = binO[i];
-    // ⌊v⌋ as a truncation and a compare. Inside the patch −1 < bx, by < n_hist; the clamp only
-    // guards against rounding.
+    const float bx = xHat * inverseBinWidth + centreOffset;
+    const float by = yHat * inverseBinWidth + centreOffset;
+    const float bo = a * kOrientationScale;
+    // ⌊v⌋ as a truncation and a compare. Inside the patch −1 < bx, by < n_hist; the clamp
+    // guards against rounding and keeps samples outside it (which add nothing) in the grid.
     int ix = static_cast<int>(bx);
     ix -= bx < static_cast<float>(ix) ? 1 : 0;
     ix = ix < -1 ? -1 : (ix > nHist - 1 ? nHist - 1 : ix);
@@ -625,7 +615,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
            a.scale == b.scale && a.subScale == b.subScale;
   };
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
-    std::vector<float> ex, ey, magnitudes, angles, binX, binY, binO, weights;
+    std::vector<float> ex, ey, magnitudes, angles, weights;
     std::vector<std::int32_t> offsets;
     // The group's rows: the union of its orientations' spans and their gradients.
     RowGradients sharedRows;
@@ -720,15 +710,10 @@ void siftDescriptors(const CpuKernelArguments& args) {
             }
             const float dy = static_cast<float>(n) * p.delta - y;
             const float wy = ey[static_cast<std::size_t>(n - n0)];
-            binX.resize(samples);
-            binY.resize(samples);
-            binO.resize(samples);
-            patchCoordinates(magnitudes.data(), angles.data(), span, static_cast<float>(first) * p.delta - x, p.delta, dy,
-                             cosTheta, sinTheta, limit, inverseBinWidth, centreOffset, keypoint.theta, wy, binX.data(),
-                             binY.data(), binO.data());
             offsets.resize(samples);
             weights.resize(8 * samples);
-            trilinearWeights(magnitudes.data(), binX.data(), binY.data(), binO.data(), span, offsets.data(), weights.data());
+            spreadShares(magnitudes.data(), angles.data(), span, static_cast<float>(first) * p.delta - x, p.delta, dy, cosTheta,
+                         sinTheta, limit, inverseBinWidth, centreOffset, keypoint.theta, wy, offsets.data(), weights.data());
             spreadSamples(magnitudes.data(), offsets.data(), weights.data(), span, grid);
           }
         }

@@ -442,6 +442,19 @@ void convolutionSeries(const CpuKernelArguments& args, ConvolutionAxis axis) {
   }
 }
 
+// out[x] = row[x0[x]] + fx[x]·(row[x1[x]] − row[x0[x]]): one input row interpolated along x.
+QUINTREL_VECTOR_CLONES
+void interpolateRow(const float* __restrict row, const int* __restrict x0, const int* __restrict x1, const float* __restrict fx,
+                    int count, float* __restrict out) {
+  for (int x = 0; x < count; ++x) out[x] = row[x0[x]] + fx[x] * (row[x1[x]] - row[x0[x]]);
+}
+
+// out[x] = a[x] + fy·(b[x] − a[x]).
+QUINTREL_VECTOR_CLONES
+void blendRows(const float* __restrict a, const float* __restrict b, float fy, int count, float* __restrict out) {
+  for (int x = 0; x < count; ++x) out[x] = a[x] + fy * (b[x] - a[x]);
+}
+
 }  // namespace
 
 // Grey = Rec. 709 luma weights applied to the sRGB-encoded channels, as image tools commonly
@@ -492,18 +505,28 @@ void bilinearUpScale(const CpuKernelArguments& args) {
   const float* source = input.floats(0);
   float* destination = output.floats(0);
   args.pool->parallelFor(static_cast<std::size_t>(output.height()), [&](std::size_t begin, std::size_t end) {
+    // Input rows interpolated along x, two at a time: neighbouring output rows read the same
+    // pair, or the next pair shares one row with it.
+    std::vector<float> interpolated[2] = {std::vector<float>(x0.size()), std::vector<float>(x0.size())};
+    int heldRow[2] = {-1, -1};
+    const auto alongX = [&](int inputRow, int keptRow) -> const float* {
+      for (int i = 0; i < 2; ++i) {
+        if (heldRow[i] == inputRow) return interpolated[i].data();
+      }
+      const int slot = heldRow[0] == keptRow ? 1 : 0;
+      interpolateRow(source + static_cast<std::size_t>(inputRow) * static_cast<std::size_t>(inWidth), x0.data(), x1.data(),
+                     fx.data(), outWidth, interpolated[slot].data());
+      heldRow[slot] = inputRow;
+      return interpolated[slot].data();
+    };
     for (std::size_t y = begin; y < end; ++y) {
       const float position = static_cast<float>(y) * scaleY;
       const int top = static_cast<int>(position);
       const float fy = position - static_cast<float>(top);
-      const float* row0 = source + static_cast<std::size_t>(mirror(top, inHeight)) * static_cast<std::size_t>(inWidth);
-      const float* row1 = source + static_cast<std::size_t>(mirror(top + 1, inHeight)) * static_cast<std::size_t>(inWidth);
-      float* out = destination + y * static_cast<std::size_t>(outWidth);
-      for (std::size_t x = 0; x < static_cast<std::size_t>(outWidth); ++x) {
-        const float a = row0[x0[x]] + fx[x] * (row0[x1[x]] - row0[x0[x]]);
-        const float b = row1[x0[x]] + fx[x] * (row1[x1[x]] - row1[x0[x]]);
-        out[x] = a + fy * (b - a);
-      }
+      const int row0 = mirror(top, inHeight), row1 = mirror(top + 1, inHeight);
+      const float* a = alongX(row0, row1);
+      const float* b = alongX(row1, row0);
+      blendRows(a, b, fy, outWidth, destination + y * static_cast<std::size_t>(outWidth));
     }
   });
 }
