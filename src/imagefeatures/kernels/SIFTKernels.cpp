@@ -150,7 +150,9 @@ using FloatOctet = float __attribute__((vector_size(32), aligned(4), may_alias))
 // in the descriptor grid of the patch rotated to θ, and from it offset[i], the first of the
 // sample's eight grid entries, and weights[8·i + j], what it adds to entry j. magnitude[i]
 // comes in as the weighted gradient magnitude and leaves times wy, or zeroed for samples
-// outside the rotated square. One branch-free pass, so it vectorises.
+// outside the rotated square. One branch-free pass, so it vectorises. Nothing reads the
+// magnitudes back, but without that store GCC 12 vectorises this loop far worse (measured:
+// descriptors a sixth slower).
 QUINTREL_VECTOR_CLONES
 void spreadShares(float* __restrict magnitude, const float* __restrict angle, int count, float dx0, float delta, float dy,
                   float c, float s, float limit, float inverseBinWidth, float centreOffset, float theta, float wy,
@@ -270,13 +272,11 @@ void quantisedFeatures(const float* grid, std::int32_t* features) {
   }
 }
 
-// Adds each sample's eight entries to the grid, alternating between the copies.
+// Adds each sample's eight entries to the grid, alternating between the copies. Samples outside
+// the rotated square add zeros, which is cheaper than testing for them.
 QUINTREL_VECTOR_CLONES
-void spreadSamples(const float* __restrict magnitude, const std::int32_t* __restrict offset, const float* __restrict weights,
-                   int count, float* __restrict grid) {
+void spreadSamples(const std::int32_t* __restrict offset, const float* __restrict weights, int count, float* __restrict grid) {
   for (int i = 0; i < count; ++i) {
-    // Samples outside the rotated square carry no weight.
-    if (magnitude[i] == 0) continue;
     at<FloatOctet>(grid + (i % kGridCopies) * kGridSize + offset[i]) += at<FloatOctet>(weights + 8 * i);
   }
 }
@@ -714,7 +714,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
             weights.resize(8 * samples);
             spreadShares(magnitudes.data(), angles.data(), span, static_cast<float>(first) * p.delta - x, p.delta, dy, cosTheta,
                          sinTheta, limit, inverseBinWidth, centreOffset, keypoint.theta, wy, offsets.data(), weights.data());
-            spreadSamples(magnitudes.data(), offsets.data(), weights.data(), span, grid);
+            spreadSamples(offsets.data(), weights.data(), span, grid);
           }
         }
         quantisedFeatures(grid, result.features);
