@@ -148,15 +148,15 @@ using FloatOctet = float __attribute__((vector_size(32), aligned(4), may_alias))
 
 // For samples i of one patch row (dx = dx0 + i·δ from the keypoint, dy fixed): the position
 // in the descriptor grid of the patch rotated to θ, and from it offset[i], the first of the
-// sample's eight grid entries, and weights[8·i + j], what it adds to entry j. magnitude[i]
-// comes in as the weighted gradient magnitude and leaves times wy, or zeroed for samples
+// sample's eight grid entries, and weights[8·i + j], what it adds to entry j, from the
+// weighted gradient magnitude: contribution[i] is that magnitude times wy, or zero for samples
 // outside the rotated square. One branch-free pass, so it vectorises. Nothing reads the
-// magnitudes back, but without that store GCC 12 vectorises this loop far worse (measured:
-// descriptors a sixth slower).
+// contributions back, but without that store GCC 12 vectorises this loop far worse
+// (measured: descriptors a sixth slower).
 QUINTREL_VECTOR_CLONES
-void spreadShares(float* __restrict magnitude, const float* __restrict angle, int count, float dx0, float delta, float dy,
-                  float c, float s, float limit, float inverseBinWidth, float centreOffset, float theta, float wy,
-                  std::int32_t* __restrict offset, float* __restrict weights) {
+void spreadShares(const float* __restrict magnitude, const float* __restrict angle, int count, float dx0, float delta,
+                  float dy, float c, float s, float limit, float inverseBinWidth, float centreOffset, float theta, float wy,
+                  float* __restrict contribution, std::int32_t* __restrict offset, float* __restrict weights) {
   constexpr int nHist = SIFTKernelConstants::descriptorHistogramsPerAxis;
   constexpr int nOri = SIFTKernelConstants::descriptorOrientationBins;
   constexpr float kOrientationScale = nOri / kTwoPi;
@@ -167,8 +167,8 @@ void spreadShares(float* __restrict magnitude, const float* __restrict angle, in
     const float xHat = dx * c + dy * s;
     const float yHat = -dx * s + dy * c;
     const bool inside = std::fabs(xHat) < limit && std::fabs(yHat) < limit;
-    const float contribution = inside ? wy * magnitude[i] : 0.0f;
-    magnitude[i] = contribution;
+    const float weighted = inside ? wy * magnitude[i] : 0.0f;
+    contribution[i] = weighted;
     float a = angle[i] - theta;
     a = a < 0 ? a + kTwoPi : a;
     a = a >= kTwoPi ? a - kTwoPi : a;
@@ -189,7 +189,7 @@ void spreadShares(float* __restrict magnitude, const float* __restrict angle, in
     const float fo = bo - static_cast<float>(io);
     io = io >= nOri ? io - nOri : io;
     offset[i] = ((iy + 1) * kMomentSide + (ix + 1)) * kCellStride + io * kMomentCount;
-    const float lowBin = (1 - fo) * contribution, highBin = fo * contribution;
+    const float lowBin = (1 - fo) * weighted, highBin = fo * weighted;
     const float fxy = fx * fy;
     float* share = weights + 8 * i;
     share[0] = lowBin;
@@ -310,13 +310,13 @@ class RowGradients {
       if (span > 0) polar(row, first_[row], span, magnitudes_.data() + start_[row], angles_.data() + start_[row]);
     }
   }
-  void copy(std::size_t row, int first, std::size_t count, float* magnitudes, float* angles) const {
-    const std::size_t from = start_[row] + static_cast<std::size_t>(first - first_[row]);
-    std::copy_n(magnitudes_.data() + from, count, magnitudes);
-    std::copy_n(angles_.data() + from, count, angles);
-  }
+  // The gradients of row from sample first on.
+  const float* magnitudes(std::size_t row, int first) const { return magnitudes_.data() + at(row, first); }
+  const float* angles(std::size_t row, int first) const { return angles_.data() + at(row, first); }
 
  private:
+  std::size_t at(std::size_t row, int first) const { return start_[row] + static_cast<std::size_t>(first - first_[row]); }
+
   std::vector<int> first_, last_;
   std::vector<std::size_t> start_;
   std::vector<float> magnitudes_, angles_;
@@ -615,7 +615,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
            a.scale == b.scale && a.subScale == b.subScale;
   };
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
-    std::vector<float> ex, ey, magnitudes, angles, weights;
+    std::vector<float> ex, ey, magnitudes, angles, contributions, weights;
     std::vector<std::int32_t> offsets;
     // The group's rows: the union of its orientations' spans and their gradients.
     RowGradients sharedRows;
@@ -670,6 +670,15 @@ void siftDescriptors(const CpuKernelArguments& args) {
         polarRow(levelRow(plane, n), levelRow(plane, mirror(n - 1, height)), levelRow(plane, mirror(n + 1, height)),
                  width, ex.data() + (first - m0), first, span, magnitude, angle);
       };
+      // Scratch for the widest row of the patch, sized once.
+      const std::size_t widest = inside ? static_cast<std::size_t>(m1 - m0 + 1) : 0;
+      if (magnitudes.size() < widest) {
+        magnitudes.resize(widest);
+        angles.resize(widest);
+        contributions.resize(widest);
+        offsets.resize(widest);
+        weights.resize(8 * widest);
+      }
       const bool shared = inside && groupEnd - groupBegin > 1;
       if (shared) {
         sharedRows.clear(static_cast<std::size_t>(n1 - n0 + 1));
@@ -700,20 +709,19 @@ void siftDescriptors(const CpuKernelArguments& args) {
             int first, last;
             if (!rowSpan(n, cosTheta, sinTheta, first, last)) continue;
             const int span = last - first + 1;
-            const std::size_t samples = static_cast<std::size_t>(span);
-            magnitudes.resize(samples);
-            angles.resize(samples);
+            const float* rowMagnitudes = magnitudes.data();
+            const float* rowAngles = angles.data();
             if (shared) {
-              sharedRows.copy(static_cast<std::size_t>(n - n0), first, samples, magnitudes.data(), angles.data());
+              rowMagnitudes = sharedRows.magnitudes(static_cast<std::size_t>(n - n0), first);
+              rowAngles = sharedRows.angles(static_cast<std::size_t>(n - n0), first);
             } else {
               polar(n, first, span, magnitudes.data(), angles.data());
             }
             const float dy = static_cast<float>(n) * p.delta - y;
             const float wy = ey[static_cast<std::size_t>(n - n0)];
-            offsets.resize(samples);
-            weights.resize(8 * samples);
-            spreadShares(magnitudes.data(), angles.data(), span, static_cast<float>(first) * p.delta - x, p.delta, dy, cosTheta,
-                         sinTheta, limit, inverseBinWidth, centreOffset, keypoint.theta, wy, offsets.data(), weights.data());
+            spreadShares(rowMagnitudes, rowAngles, span, static_cast<float>(first) * p.delta - x, p.delta, dy, cosTheta, sinTheta,
+                         limit, inverseBinWidth, centreOffset, keypoint.theta, wy, contributions.data(), offsets.data(),
+                         weights.data());
             spreadSamples(offsets.data(), weights.data(), span, grid);
           }
         }
