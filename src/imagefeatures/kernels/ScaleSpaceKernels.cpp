@@ -95,6 +95,34 @@ inline void symmetricSumPair(const float* const* rows, const float* taps, int r,
   }
 }
 
+// The same along one row, whose taps are the samples around centre + x: the offsets are
+// fixed, so no row pointers are loaded. The operations are those of symmetricSum.
+template <typename V>
+inline void symmetricSumAlong(const float* centre, const float* taps, int r, int x, V& sum) {
+  const float* c = centre + x;
+  sum = taps[r] * at<V>(c);
+  int k = 1;
+  for (; k + 1 <= r; k += 2) addTapPairs(at<V>(c - k), at<V>(c + k), at<V>(c - k - 1), at<V>(c + k + 1), taps[r + k], taps[r + k + 1], sum);
+  if (k <= r) sum = sum + taps[r + k] * (at<V>(c - k) + at<V>(c + k));
+}
+
+inline void symmetricSumAlongPair(const float* centre, const float* taps, int r, int x, Lanes& sum0, Lanes& sum1) {
+  const float* c = centre + x;
+  const float* d = c + kLanes;
+  sum0 = taps[r] * at<Lanes>(c);
+  sum1 = taps[r] * at<Lanes>(d);
+  int k = 1;
+  for (; k + 1 <= r; k += 2) {
+    const float w1 = taps[r + k], w2 = taps[r + k + 1];
+    addTapPairs(at<Lanes>(c - k), at<Lanes>(c + k), at<Lanes>(c - k - 1), at<Lanes>(c + k + 1), w1, w2, sum0);
+    addTapPairs(at<Lanes>(d - k), at<Lanes>(d + k), at<Lanes>(d - k - 1), at<Lanes>(d + k + 1), w1, w2, sum1);
+  }
+  if (k <= r) {
+    sum0 = sum0 + taps[r + k] * (at<Lanes>(c - k) + at<Lanes>(c + k));
+    sum1 = sum1 + taps[r + k] * (at<Lanes>(d - k) + at<Lanes>(d + k));
+  }
+}
+
 // Two neighbouring output rows at once: rows holds tapCount + 1 rows, the first output reads
 // rows 0 … tapCount − 1 and the second rows 1 … tapCount. Tap pair k of the first output
 // (rows r − k, r + k) and of the second (r + 1 − k, r + 1 + k) share their rows with the
@@ -229,6 +257,34 @@ void convolveRowPair(float* __restrict out0, float* __restrict out1, const float
   }
 }
 
+// out[i] = Σ_k taps[k]·from[i + k] for i < count with symmetric taps, the values of
+// convolveRows on the rows from + k.
+QUINTREL_VECTOR_CLONES
+void convolveAlongRow(float* __restrict out, const float* from, const float* __restrict taps, int tapCount, int count,
+                      bool mayStream) {
+  const int r = tapCount / 2;
+  const float* centre = from + r;
+  const bool stream = mayStream && streamable(out);
+  int x = 0;
+  for (; x + 2 * kLanes <= count; x += 2 * kLanes) {
+    Lanes sum0, sum1;
+    symmetricSumAlongPair(centre, taps, r, x, sum0, sum1);
+    put(out + x, sum0, stream);
+    put(out + x + kLanes, sum1, stream);
+  }
+  if (x + kLanes <= count) {
+    Lanes sum;
+    symmetricSumAlong(centre, taps, r, x, sum);
+    put(out + x, sum, stream);
+    x += kLanes;
+  }
+  for (; x < count; ++x) {
+    float sum;
+    symmetricSumAlong(centre, taps, r, x, sum);
+    out[x] = sum;
+  }
+}
+
 // Blurs one row along x into out, with the symmetric extension at both ends. padded holds
 // 6·radius floats and rowStarts room for tapCount pointers. Outputs whose taps stay
 // inside the row read it in place; only the radius outputs at each end read a short mirrored
@@ -238,8 +294,12 @@ void blurRowX(const float* row, int width, const float* taps, int tapCount, bool
               const float** rowStarts, float* out, bool intermediate) {
   const int radius = tapCount / 2;
   const auto convolve = [&](const float* from, int count, float* to) {
+    if (isSymmetric) {
+      convolveAlongRow(to, from, taps, tapCount, count, !intermediate);
+      return;
+    }
     for (int k = 0; k < tapCount; ++k) rowStarts[k] = from + k;
-    convolveRows(to, rowStarts, taps, tapCount, count, isSymmetric, nullptr, nullptr, !intermediate);
+    convolveRows(to, rowStarts, taps, tapCount, count, false);
   };
   if (width < 4 * radius) {
     // A short row: all of it through the copy (fewer than 6·radius samples with its ends).
