@@ -145,42 +145,62 @@ kernel void convolutionSeriesY(TEXTURE(float, output), TEXTURE(const float, inpu
   }
 }
 
+// Σ_k taps[k]·samples[k·stride + c] for the GROUP columns c at once, in two interleaved
+// partial sums so the multiply-adds do not all wait on each other.
+float16 tapSum16(local const float* taps, int tapCount, local const float* samples, int stride) {
+  float16 even = 0, odd = 0;
+  int k = 0;
+  for (; k + 1 < tapCount; k += 2) {
+    even += taps[k] * vload16(0, samples + k * stride);
+    odd += taps[k + 1] * vload16(0, samples + (k + 1) * stride);
+  }
+  if (k < tapCount) even += taps[k] * vload16(0, samples + k * stride);
+  return even + odd;
+}
+
 // Both halves of a blur step: each 16 × 16 group loads its tile with the margins into local
-// memory, blurs it along x there, then along y. outputSlice −1 keeps no output; a bound
-// difference stack gets the output minus the input.
+// memory, blurs it along x there, then along y, a whole row of the group's 16 columns at a
+// time as one vector (a work-item per row, the others wait at the barrier). outputSlice −1
+// keeps no output; a bound difference stack gets the output minus the input.
 #define GROUP 16
 #define MARGIN (MAXIMUM_TAPS / 2 - 1)
 #define TILE (GROUP + 2 * MARGIN)
+#define TILE_ROW (((TILE + 15) / 16) * 16)
 kernel __attribute__((reqd_work_group_size(GROUP, GROUP, 1))) void convolutionSeriesXY(
     TEXTURE(float, output), TEXTURE(const float, input), TEXTURE(float, difference), BUFFER(const SeriesParameters, parameters),
     int4 grid) {
-  local float tile[TILE][TILE];
+  local float tile[TILE][TILE_ROW];
   local float across[TILE][GROUP];
+  local float blurred[GROUP][GROUP];
   local float taps[MAXIMUM_TAPS];
   const int lx = get_local_id(0), ly = get_local_id(1);
+  const int item = ly * GROUP + lx;
   const int x0 = get_group_id(0) * GROUP, y0 = get_group_id(1) * GROUP;
   const int tapCount = parameters->tapCount;
   const int r = tapCount / 2;
   const int width = inputShape.y, height = inputShape.z;
   const int slice = parameters->inputSlice;
-  if (ly == 0 && lx < tapCount) taps[lx] = parameters->taps[lx];
-  if (ly == 1 && lx + GROUP < tapCount) taps[lx + GROUP] = parameters->taps[lx + GROUP];
+  if (item < tapCount) taps[item] = parameters->taps[item];
   const int side = GROUP + 2 * r;
-  for (int j = ly; j < side; j += GROUP) {
-    const int sy = mirror(y0 - r + j, height);
-    for (int i = lx; i < side; i += GROUP) tile[j][i] = input[AT(inputShape, mirror(x0 - r + i, width), sy, slice)];
+  // A work-item per tile row; rows clear of the left and right edges are copied as vectors.
+  if (item < side) {
+    const int sy = mirror(y0 - r + item, height);
+    const int left = x0 - r;
+    if (left >= 0 && left + TILE_ROW <= width) {
+      global const float* from = input + AT(inputShape, left, sy, slice);
+      for (int i = 0; i < TILE_ROW; i += 16) vstore16(vload16(0, from + i), 0, &tile[item][i]);
+    } else {
+      for (int i = 0; i < side; ++i) tile[item][i] = input[AT(inputShape, mirror(left + i, width), sy, slice)];
+    }
   }
   barrier(CLK_LOCAL_MEM_FENCE);
-  for (int j = ly; j < side; j += GROUP) {
-    float sum = 0;
-    for (int k = 0; k < tapCount; ++k) sum += taps[k] * tile[j][lx + k];
-    across[j][lx] = sum;
-  }
+  if (item < side) vstore16(tapSum16(taps, tapCount, &tile[item][0], 1), 0, &across[item][0]);
+  barrier(CLK_LOCAL_MEM_FENCE);
+  if (item < GROUP) vstore16(tapSum16(taps, tapCount, &across[item][0], GROUP), 0, &blurred[item][0]);
   barrier(CLK_LOCAL_MEM_FENCE);
   const int x = x0 + lx, y = y0 + ly;
   if (x >= grid.x || y >= grid.y) return;
-  float value = 0;
-  for (int k = 0; k < tapCount; ++k) value += taps[k] * across[ly + k][lx];
+  const float value = blurred[ly][lx];
   if (parameters->outputSlice >= 0) output[AT(outputShape, x, y, parameters->outputSlice)] = value;
   if (differenceShape.w > 0) difference[AT(differenceShape, x, y, parameters->differenceSlice)] = value - tile[ly + r][lx + r];
 }
@@ -391,7 +411,7 @@ kernel void siftInterpolate(TEXTURE(const float, dog), BUFFER(InterpolateOutput,
 }
 
 // Weighted gradient of sample (m, n) of one Gaussian level: magnitude and orientation.
-void polarSample(global const float* level, int4 shape, int s, int m, int n, float* magnitude, float* angle) {
+inline void polarSample(global const float* level, int4 shape, int s, int m, int n, float* magnitude, float* angle) {
   const int width = shape.y, height = shape.z;
   const float gx = 0.5f * (level[AT(shape, mirror(m + 1, width), n, s)] - level[AT(shape, mirror(m - 1, width), n, s)]);
   const float gy = 0.5f * (level[AT(shape, m, mirror(n + 1, height), s)] - level[AT(shape, m, mirror(n - 1, height), s)]);
@@ -463,6 +483,22 @@ kernel void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationR
 #define PADDED_SIDE (N_HIST + 2)
 #define BIN_STRIDE (N_ORI + 1)
 #define GRID_SIZE (PADDED_SIDE * PADDED_SIDE * BIN_STRIDE)
+// Narrows [low, high] to the dx with |dx·slope + offset| < limit; false when nothing is left.
+bool clipSpan(float slope, float offset, float limit, float* low, float* high) {
+  if (fabs(slope) < 1e-12f) return fabs(offset) < limit;
+  float a = (-limit - offset) / slope, b = (limit - offset) / slope;
+  if (a > b) {
+    const float t = a;
+    a = b;
+    b = t;
+  }
+  *low = fmax(*low, a);
+  *high = fmin(*high, b);
+  return *low <= *high;
+}
+
+#define DESCRIPTOR_ROW_TABLE 96
+
 kernel void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorResult, output),
                             BUFFER(const DescriptorInput, input), BUFFER(const DescriptorParameters, parameters), int4 grid) {
   if (OUTSIDE_GRID(grid)) return;
@@ -489,17 +525,30 @@ kernel void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorRe
   const float limit = LAMBDA_DESCRIPTOR * (N_HIST + 1) / N_HIST;
   const float inverseBinWidth = N_HIST / (2 * LAMBDA_DESCRIPTOR);
   const float centreOffset = 0.5f * (N_HIST - 1);
+  // The window's factor along x, one value per column, when the patch is narrow enough.
+  float ex[DESCRIPTOR_ROW_TABLE];
+  const bool tabled = m1 - m0 + 1 <= DESCRIPTOR_ROW_TABLE;
+  for (int m = m0; tabled && m <= m1; ++m) {
+    const float dx = (float)m * p.delta - x;
+    ex[m - m0] = exp(dx * dx * denominator);
+  }
   for (int n = n0; n <= n1; ++n) {
     const float dy = (float)n * p.delta - y;
     const float wy = exp(dy * dy * denominator);
-    for (int m = m0; m <= m1; ++m) {
+    // Only the columns around the part of the row inside the patch turned by θ.
+    float low = -INFINITY, high = INFINITY;
+    if (!clipSpan(c, dy * s, limit, &low, &high) || !clipSpan(-s, dy * c, limit, &low, &high)) continue;
+    const int first = max(m0, (int)ceil((x + low) / p.delta) - 1);
+    const int last = min(m1, (int)floor((x + high) / p.delta) + 1);
+    for (int m = first; m <= last; ++m) {
       const float dx = (float)m * p.delta - x;
       const float xHat = dx * c + dy * s;
       const float yHat = -dx * s + dy * c;
       if (!(fabs(xHat) < limit && fabs(yHat) < limit)) continue;
       float magnitude, angle;
       polarSample(gaussians, gaussiansShape, keypoint.scale, m, n, &magnitude, &angle);
-      const float contribution = wy * (magnitude * exp(dx * dx * denominator));
+      const float window = tabled ? ex[m - m0] : exp(dx * dx * denominator);
+      const float contribution = wy * (magnitude * window);
       if (contribution == 0) continue;
       float a = angle - keypoint.theta;
       a = a < 0 ? a + TWO_PI_F : a;
