@@ -177,14 +177,14 @@ inline void finishStreaming() {
 
 // out[x] = Σ_k taps[k] · rows[k][x], and, when lower is given, difference[x] = out[x] − lower[x]
 // from the same registers. With symmetric taps (every Gaussian) the mirrored rows share one
-// multiplication. Rows read again soon (mayStream false) keep ordinary stores.
+// multiplication.
 QUINTREL_VECTOR_CLONES
 void convolveRows(float* __restrict out, const float* const* rows, const float* __restrict taps, int tapCount,
                   int width, bool isSymmetric, const float* __restrict lower = nullptr,
-                  float* __restrict difference = nullptr, bool mayStream = true) {
+                  float* __restrict difference = nullptr) {
   if (isSymmetric) {
     const int r = tapCount / 2;
-    const bool stream = mayStream && streamable(out) && (difference == nullptr || streamable(difference));
+    const bool stream = streamable(out) && (difference == nullptr || streamable(difference));
     int x = 0;
     for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
       Lanes sum0, sum1;
