@@ -11,6 +11,9 @@
 #define AT(shape, px, py, ps) ((size_t)(shape).x + ((size_t)(ps) * (size_t)(shape).z + (size_t)(py)) * (size_t)(shape).y + (size_t)(px))
 #define OUTSIDE_GRID(grid) (get_global_id(0) >= (size_t)(grid).x || get_global_id(1) >= (size_t)(grid).y || get_global_id(2) >= (size_t)(grid).z)
 
+// Helpers are inlined into their kernels: pocl otherwise calls them per sample.
+#define INLINE __attribute__((always_inline)) inline
+
 #define PI_F 3.14159265358979f
 #define TWO_PI_F (2.0f * PI_F)
 
@@ -29,7 +32,7 @@
 #define FEATURES 128
 
 // Whole-sample symmetric extension, periodic in 2n.
-int mirror(int i, int n) {
+INLINE int mirror(int i, int n) {
   if (i >= 0 && i < n) return i;
   const int period = 2 * n;
   i %= period;
@@ -38,7 +41,7 @@ int mirror(int i, int n) {
 }
 
 // atan2 in [0, 2π) with an absolute error below 1e-5 rad (the CPU kernels' polynomial).
-float angle0To2Pi(float y, float x) {
+INLINE float angle0To2Pi(float y, float x) {
   const float ax = fabs(x), ay = fabs(y);
   const float mx = ax > ay ? ax : ay;
   const float mn = ax > ay ? ay : ax;
@@ -90,7 +93,7 @@ kernel void bilinearUpScale(TEXTURE(float, output), TEXTURE(const float, input),
   output[AT(outputShape, x, y, 0)] = a + fy * (b - a);
 }
 
-float convolveAlong(global const float* input, int4 shape, int slice, int x, int y, int dx, int dy, global const float* taps,
+INLINE float convolveAlong(global const float* input, int4 shape, int slice, int x, int y, int dx, int dy, global const float* taps,
                     int tapCount) {
   const int r = tapCount / 2;
   float sum = 0;
@@ -115,7 +118,7 @@ kernel void convolutionY(TEXTURE(float, output), TEXTURE(const float, input), BU
   output[AT(outputShape, x, y, 0)] = convolveAlong(input, inputShape, 0, x, y, 0, 1, weights, (int)count[0]);
 }
 
-float seriesAlong(global const float* input, int4 shape, global const SeriesParameters* p, int x, int y, int dx, int dy) {
+INLINE float seriesAlong(global const float* input, int4 shape, global const SeriesParameters* p, int x, int y, int dx, int dy) {
   const int r = p->tapCount / 2;
   float sum = 0;
   for (int k = 0; k < p->tapCount; ++k) {
@@ -145,9 +148,9 @@ kernel void convolutionSeriesY(TEXTURE(float, output), TEXTURE(const float, inpu
   }
 }
 
-// Σ_k taps[k]·samples[k·stride + c] for the GROUP columns c at once, in two interleaved
+// Σ_k taps[k]·samples[k·stride + c] for the GROUP_X columns c at once, in two interleaved
 // partial sums so the multiply-adds do not all wait on each other.
-float16 tapSum16(local const float* taps, int tapCount, local const float* samples, int stride) {
+INLINE float16 tapSum16(local const float* taps, int tapCount, local const float* samples, int stride) {
   float16 even = 0, odd = 0;
   int k = 0;
   for (; k + 1 < tapCount; k += 2) {
@@ -158,45 +161,47 @@ float16 tapSum16(local const float* taps, int tapCount, local const float* sampl
   return even + odd;
 }
 
-// Both halves of a blur step: each 16 × 16 group loads its tile with the margins into local
-// memory, blurs it along x there, then along y, a whole row of the group's 16 columns at a
-// time as one vector (a work-item per row, the others wait at the barrier). outputSlice −1
-// keeps no output; a bound difference stack gets the output minus the input.
-#define GROUP 16
+// Both halves of a blur step: each group of 16 columns and 64 rows loads its tile with the
+// margins into local memory, blurs it along x there, then along y, a whole row of the
+// group's 16 columns at a time as one vector (a work-item per row, the others wait at the
+// barrier). Tall groups blur fewer margin rows along x for each output. outputSlice −1 keeps
+// no output; a bound difference stack gets the output minus the input.
+#define GROUP_X 16
+#define GROUP_Y 64
 #define MARGIN (MAXIMUM_TAPS / 2 - 1)
-#define TILE (GROUP + 2 * MARGIN)
-#define TILE_ROW (((TILE + 15) / 16) * 16)
-kernel __attribute__((reqd_work_group_size(GROUP, GROUP, 1))) void convolutionSeriesXY(
+#define TILE_ROWS (GROUP_Y + 2 * MARGIN)
+#define TILE_ROW ((((GROUP_X + 2 * MARGIN) + 15) / 16) * 16)
+kernel __attribute__((reqd_work_group_size(GROUP_X, GROUP_Y, 1))) void convolutionSeriesXY(
     TEXTURE(float, output), TEXTURE(const float, input), TEXTURE(float, difference), BUFFER(const SeriesParameters, parameters),
     int4 grid) {
-  local float tile[TILE][TILE_ROW];
-  local float across[TILE][GROUP];
-  local float blurred[GROUP][GROUP];
+  local float tile[TILE_ROWS][TILE_ROW];
+  local float across[TILE_ROWS][GROUP_X];
+  local float blurred[GROUP_Y][GROUP_X];
   local float taps[MAXIMUM_TAPS];
   const int lx = get_local_id(0), ly = get_local_id(1);
-  const int item = ly * GROUP + lx;
-  const int x0 = get_group_id(0) * GROUP, y0 = get_group_id(1) * GROUP;
+  const int item = ly * GROUP_X + lx;
+  const int x0 = get_group_id(0) * GROUP_X, y0 = get_group_id(1) * GROUP_Y;
   const int tapCount = parameters->tapCount;
   const int r = tapCount / 2;
   const int width = inputShape.y, height = inputShape.z;
   const int slice = parameters->inputSlice;
   if (item < tapCount) taps[item] = parameters->taps[item];
-  const int side = GROUP + 2 * r;
+  const int rows = GROUP_Y + 2 * r, columns = GROUP_X + 2 * r;
   // A work-item per tile row; rows clear of the left and right edges are copied as vectors.
-  if (item < side) {
+  if (item < rows) {
     const int sy = mirror(y0 - r + item, height);
     const int left = x0 - r;
     if (left >= 0 && left + TILE_ROW <= width) {
       global const float* from = input + AT(inputShape, left, sy, slice);
       for (int i = 0; i < TILE_ROW; i += 16) vstore16(vload16(0, from + i), 0, &tile[item][i]);
     } else {
-      for (int i = 0; i < side; ++i) tile[item][i] = input[AT(inputShape, mirror(left + i, width), sy, slice)];
+      for (int i = 0; i < columns; ++i) tile[item][i] = input[AT(inputShape, mirror(left + i, width), sy, slice)];
     }
   }
   barrier(CLK_LOCAL_MEM_FENCE);
-  if (item < side) vstore16(tapSum16(taps, tapCount, &tile[item][0], 1), 0, &across[item][0]);
+  if (item < rows) vstore16(tapSum16(taps, tapCount, &tile[item][0], 1), 0, &across[item][0]);
   barrier(CLK_LOCAL_MEM_FENCE);
-  if (item < GROUP) vstore16(tapSum16(taps, tapCount, &across[item][0], GROUP), 0, &blurred[item][0]);
+  if (item < GROUP_Y) vstore16(tapSum16(taps, tapCount, &across[item][0], GROUP_X), 0, &blurred[item][0]);
   barrier(CLK_LOCAL_MEM_FENCE);
   const int x = x0 + lx, y = y0 + ly;
   if (x >= grid.x || y >= grid.y) return;
@@ -411,7 +416,7 @@ kernel void siftInterpolate(TEXTURE(const float, dog), BUFFER(InterpolateOutput,
 }
 
 // Weighted gradient of sample (m, n) of one Gaussian level: magnitude and orientation.
-inline void polarSample(global const float* level, int4 shape, int s, int m, int n, float* magnitude, float* angle) {
+INLINE void polarSample(global const float* level, int4 shape, int s, int m, int n, float* magnitude, float* angle) {
   const int width = shape.y, height = shape.z;
   const float gx = 0.5f * (level[AT(shape, mirror(m + 1, width), n, s)] - level[AT(shape, mirror(m - 1, width), n, s)]);
   const float gy = 0.5f * (level[AT(shape, m, mirror(n + 1, height), s)] - level[AT(shape, m, mirror(n - 1, height), s)]);
@@ -484,7 +489,7 @@ kernel void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationR
 #define BIN_STRIDE (N_ORI + 1)
 #define GRID_SIZE (PADDED_SIDE * PADDED_SIDE * BIN_STRIDE)
 // Narrows [low, high] to the dx with |dx·slope + offset| < limit; false when nothing is left.
-bool clipSpan(float slope, float offset, float limit, float* low, float* high) {
+INLINE bool clipSpan(float slope, float offset, float limit, float* low, float* high) {
   if (fabs(slope) < 1e-12f) return fabs(offset) < limit;
   float a = (-limit - offset) / slope, b = (limit - offset) / slope;
   if (a > b) {
