@@ -63,63 +63,48 @@ inline void addTapPairs(const V& a1, const V& b1, const V& a2, const V& b2, floa
   sum = sum + pairs;
 }
 
-template <typename V>
-inline void symmetricSum(const float* const* rows, const float* taps, int r, int x, V& sum) {
-  sum = taps[r] * at<V>(rows[r] + x);
+// Where the taps of output x lie: sample(k, x) points at tap r + k, for k from −r to r.
+// Across rows, through a table of row pointers (rows[k] + x for tap k):
+struct RowTaps {
+  const float* const* rows;
+  int r;
+  const float* sample(int k, int x) const { return rows[r + k] + x; }
+};
+
+// Along one row, at fixed offsets around the sample, so no row pointers are loaded:
+struct AlongRow {
+  const float* centre;
+  const float* sample(int k, int x) const { return centre + x + k; }
+};
+
+template <typename V, typename Taps>
+inline void symmetricSum(const Taps& source, const float* taps, int r, int x, V& sum) {
+  sum = taps[r] * at<V>(source.sample(0, x));
   int k = 1;
   for (; k + 1 <= r; k += 2) {
-    addTapPairs(at<V>(rows[r - k] + x), at<V>(rows[r + k] + x), at<V>(rows[r - k - 1] + x), at<V>(rows[r + k + 1] + x),
-                taps[r + k], taps[r + k + 1], sum);
+    addTapPairs(at<V>(source.sample(-k, x)), at<V>(source.sample(k, x)), at<V>(source.sample(-k - 1, x)),
+                at<V>(source.sample(k + 1, x)), taps[r + k], taps[r + k + 1], sum);
   }
-  if (k <= r) sum = sum + taps[r + k] * (at<V>(rows[r - k] + x) + at<V>(rows[r + k] + x));
+  if (k <= r) sum = sum + taps[r + k] * (at<V>(source.sample(-k, x)) + at<V>(source.sample(k, x)));
 }
 
 // The same for two neighbouring vectors at once (x and x + lanes): two independent chains.
-inline void symmetricSumPair(const float* const* rows, const float* taps, int r, int x, Lanes& sum0, Lanes& sum1) {
+template <typename Taps>
+inline void symmetricSumPair(const Taps& source, const float* taps, int r, int x, Lanes& sum0, Lanes& sum1) {
   const int y = x + kLanes;
-  sum0 = taps[r] * at<Lanes>(rows[r] + x);
-  sum1 = taps[r] * at<Lanes>(rows[r] + y);
-  int k = 1;
-  for (; k + 1 <= r; k += 2) {
-    const float* a1 = rows[r - k];
-    const float* b1 = rows[r + k];
-    const float* a2 = rows[r - k - 1];
-    const float* b2 = rows[r + k + 1];
-    const float w1 = taps[r + k], w2 = taps[r + k + 1];
-    addTapPairs(at<Lanes>(a1 + x), at<Lanes>(b1 + x), at<Lanes>(a2 + x), at<Lanes>(b2 + x), w1, w2, sum0);
-    addTapPairs(at<Lanes>(a1 + y), at<Lanes>(b1 + y), at<Lanes>(a2 + y), at<Lanes>(b2 + y), w1, w2, sum1);
-  }
-  if (k <= r) {
-    sum0 = sum0 + taps[r + k] * (at<Lanes>(rows[r - k] + x) + at<Lanes>(rows[r + k] + x));
-    sum1 = sum1 + taps[r + k] * (at<Lanes>(rows[r - k] + y) + at<Lanes>(rows[r + k] + y));
-  }
-}
-
-// The same along one row, whose taps are the samples around centre + x: the offsets are
-// fixed, so no row pointers are loaded. The operations are those of symmetricSum.
-template <typename V>
-inline void symmetricSumAlong(const float* centre, const float* taps, int r, int x, V& sum) {
-  const float* c = centre + x;
-  sum = taps[r] * at<V>(c);
-  int k = 1;
-  for (; k + 1 <= r; k += 2) addTapPairs(at<V>(c - k), at<V>(c + k), at<V>(c - k - 1), at<V>(c + k + 1), taps[r + k], taps[r + k + 1], sum);
-  if (k <= r) sum = sum + taps[r + k] * (at<V>(c - k) + at<V>(c + k));
-}
-
-inline void symmetricSumAlongPair(const float* centre, const float* taps, int r, int x, Lanes& sum0, Lanes& sum1) {
-  const float* c = centre + x;
-  const float* d = c + kLanes;
-  sum0 = taps[r] * at<Lanes>(c);
-  sum1 = taps[r] * at<Lanes>(d);
+  sum0 = taps[r] * at<Lanes>(source.sample(0, x));
+  sum1 = taps[r] * at<Lanes>(source.sample(0, y));
   int k = 1;
   for (; k + 1 <= r; k += 2) {
     const float w1 = taps[r + k], w2 = taps[r + k + 1];
-    addTapPairs(at<Lanes>(c - k), at<Lanes>(c + k), at<Lanes>(c - k - 1), at<Lanes>(c + k + 1), w1, w2, sum0);
-    addTapPairs(at<Lanes>(d - k), at<Lanes>(d + k), at<Lanes>(d - k - 1), at<Lanes>(d + k + 1), w1, w2, sum1);
+    addTapPairs(at<Lanes>(source.sample(-k, x)), at<Lanes>(source.sample(k, x)), at<Lanes>(source.sample(-k - 1, x)),
+                at<Lanes>(source.sample(k + 1, x)), w1, w2, sum0);
+    addTapPairs(at<Lanes>(source.sample(-k, y)), at<Lanes>(source.sample(k, y)), at<Lanes>(source.sample(-k - 1, y)),
+                at<Lanes>(source.sample(k + 1, y)), w1, w2, sum1);
   }
   if (k <= r) {
-    sum0 = sum0 + taps[r + k] * (at<Lanes>(c - k) + at<Lanes>(c + k));
-    sum1 = sum1 + taps[r + k] * (at<Lanes>(d - k) + at<Lanes>(d + k));
+    sum0 = sum0 + taps[r + k] * (at<Lanes>(source.sample(-k, x)) + at<Lanes>(source.sample(k, x)));
+    sum1 = sum1 + taps[r + k] * (at<Lanes>(source.sample(-k, y)) + at<Lanes>(source.sample(k, y)));
   }
 }
 
@@ -175,6 +160,40 @@ inline void finishStreaming() {
 #endif
 }
 
+// out[x] = Σ_k taps[k]·(tap k of output x) for symmetric taps, and, when lower is given,
+// difference[x] = out[x] − lower[x] from the same registers. Always inlined: called from the
+// cloned functions, an out-of-line copy would be the baseline build's (measured: four times
+// slower).
+template <typename Taps>
+__attribute__((always_inline)) inline void convolveSymmetric(float* __restrict out, const Taps& source,
+                                                              const float* __restrict taps, int r, int width, bool stream,
+                                                              const float* __restrict lower, float* __restrict difference) {
+  int x = 0;
+  for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
+    Lanes sum0, sum1;
+    symmetricSumPair(source, taps, r, x, sum0, sum1);
+    put(out + x, sum0, stream);
+    put(out + x + kLanes, sum1, stream);
+    if (difference != nullptr) {
+      put(difference + x, sum0 - at<Lanes>(lower + x), stream);
+      put(difference + x + kLanes, sum1 - at<Lanes>(lower + x + kLanes), stream);
+    }
+  }
+  if (x + kLanes <= width) {
+    Lanes sum;
+    symmetricSum(source, taps, r, x, sum);
+    put(out + x, sum, stream);
+    if (difference != nullptr) put(difference + x, sum - at<Lanes>(lower + x), stream);
+    x += kLanes;
+  }
+  for (; x < width; ++x) {
+    float sum;
+    symmetricSum(source, taps, r, x, sum);
+    out[x] = sum;
+    if (difference != nullptr) difference[x] = sum - lower[x];
+  }
+}
+
 // out[x] = Σ_k taps[k] · rows[k][x], and, when lower is given, difference[x] = out[x] − lower[x]
 // from the same registers. With symmetric taps (every Gaussian) the mirrored rows share one
 // multiplication.
@@ -185,30 +204,7 @@ void convolveRows(float* __restrict out, const float* const* rows, const float* 
   if (isSymmetric) {
     const int r = tapCount / 2;
     const bool stream = streamable(out) && (difference == nullptr || streamable(difference));
-    int x = 0;
-    for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
-      Lanes sum0, sum1;
-      symmetricSumPair(rows, taps, r, x, sum0, sum1);
-      put(out + x, sum0, stream);
-      put(out + x + kLanes, sum1, stream);
-      if (difference != nullptr) {
-        put(difference + x, sum0 - at<Lanes>(lower + x), stream);
-        put(difference + x + kLanes, sum1 - at<Lanes>(lower + x + kLanes), stream);
-      }
-    }
-    if (x + kLanes <= width) {
-      Lanes sum;
-      symmetricSum(rows, taps, r, x, sum);
-      put(out + x, sum, stream);
-      if (difference != nullptr) put(difference + x, sum - at<Lanes>(lower + x), stream);
-      x += kLanes;
-    }
-    for (; x < width; ++x) {
-      float sum;
-      symmetricSum(rows, taps, r, x, sum);
-      out[x] = sum;
-      if (difference != nullptr) difference[x] = sum - lower[x];
-    }
+    convolveSymmetric(out, RowTaps{rows, r}, taps, r, width, stream, lower, difference);
     return;
   }
   scale(out, rows[0], taps[0], width);
@@ -263,26 +259,7 @@ QUINTREL_VECTOR_CLONES
 void convolveAlongRow(float* __restrict out, const float* from, const float* __restrict taps, int tapCount, int count,
                       bool mayStream) {
   const int r = tapCount / 2;
-  const float* centre = from + r;
-  const bool stream = mayStream && streamable(out);
-  int x = 0;
-  for (; x + 2 * kLanes <= count; x += 2 * kLanes) {
-    Lanes sum0, sum1;
-    symmetricSumAlongPair(centre, taps, r, x, sum0, sum1);
-    put(out + x, sum0, stream);
-    put(out + x + kLanes, sum1, stream);
-  }
-  if (x + kLanes <= count) {
-    Lanes sum;
-    symmetricSumAlong(centre, taps, r, x, sum);
-    put(out + x, sum, stream);
-    x += kLanes;
-  }
-  for (; x < count; ++x) {
-    float sum;
-    symmetricSumAlong(centre, taps, r, x, sum);
-    out[x] = sum;
-  }
+  convolveSymmetric(out, AlongRow{from + r}, taps, r, count, mayStream && streamable(out), nullptr, nullptr);
 }
 
 // Blurs one row along x into out, with the symmetric extension at both ends. padded holds
