@@ -32,8 +32,10 @@ class OpenCLTest : public FeatureFixture {
   std::unique_ptr<Device> openCL;
 };
 
+// Large enough that the first octaves span several blocks of a work-item each, with a part
+// block at the right and bottom edges.
 TEST_F(OpenCLTest, ScaleSpaceMatchesTheCpuPath) {
-  const auto image = greyImage(131, 97, [](int x, int y) {
+  const auto image = greyImage(203, 149, [](int x, int y) {
     return 0.5 + 0.3 * std::sin(x * 0.37) * std::cos(y * 0.23) + 0.15 * std::sin((x + 2 * y) * 0.11);
   });
   DifferenceOfGaussians::Configuration c;

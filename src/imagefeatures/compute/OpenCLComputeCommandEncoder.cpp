@@ -27,6 +27,9 @@ struct Argument {
 
 std::size_t roundUp(std::size_t value, std::size_t multiple) { return (value + multiple - 1) / multiple * multiple; }
 
+// Work-items along one axis of the grid that cover `per` samples each (0: all of them).
+std::size_t workItems(std::size_t samples, std::size_t per) { return per == 0 ? 1 : (samples + per - 1) / per; }
+
 }  // namespace
 
 OpenCLComputeCommandEncoder::OpenCLComputeCommandEncoder(OpenCLCommandBuffer& commandBuffer, std::shared_ptr<OpenCLContext> context,
@@ -103,7 +106,8 @@ void OpenCLComputeCommandEncoder::dispatchThreads(Size3 threadsPerGrid, Size3) {
       }
       requireOpenCL(status, "clSetKernelArg");
     }
-    std::size_t global[3] = {threadsPerGrid.width, threadsPerGrid.height, threadsPerGrid.depth};
+    std::size_t global[3] = {workItems(threadsPerGrid.width, pipeline->blockColumns),
+                             workItems(threadsPerGrid.height, pipeline->blockRows), threadsPerGrid.depth};
     std::size_t local[3] = {pipeline->groupWidth, pipeline->groupHeight, 1};
     const bool fixedGroup = pipeline->groupWidth > 0;
     if (fixedGroup) {

@@ -8,17 +8,21 @@
 namespace quintrel {
 
 // One kernel of the device's program, with the number of textures it takes (see the argument
-// convention in ImageFeatureKernels.cl) and the group size it requires, if any.
+// convention in ImageFeatureKernels.cl), the group size it requires, if any, and the samples
+// of the grid each of its work-items covers.
 class OpenCLComputePipelineState : public ComputePipelineState {
  public:
   OpenCLComputePipelineState(std::string functionName, cl_kernel kernel, int textureCount, int bufferCount,
-                             std::size_t groupWidth, std::size_t groupHeight, std::size_t maximumGroup)
+                             std::size_t groupWidth, std::size_t groupHeight, std::size_t blockColumns, std::size_t blockRows,
+                             std::size_t maximumGroup)
       : ComputePipelineState(std::move(functionName)),
         kernel(kernel),
         textureCount(textureCount),
         bufferCount(bufferCount),
         groupWidth(groupWidth),
         groupHeight(groupHeight),
+        blockColumns(blockColumns),
+        blockRows(blockRows),
         maximumGroup_(maximumGroup) {}
   ~OpenCLComputePipelineState() override { clReleaseKernel(kernel); }
 
@@ -30,6 +34,10 @@ class OpenCLComputePipelineState : public ComputePipelineState {
   // A required group size (0: the runtime chooses).
   std::size_t groupWidth;
   std::size_t groupHeight;
+  // Columns and rows of the grid per work-item: 1 × 1, a block kernel's block, or a band
+  // kernel's rows (columns 0: whole rows).
+  std::size_t blockColumns;
+  std::size_t blockRows;
 
  private:
   std::size_t maximumGroup_;

@@ -46,7 +46,9 @@ std::shared_ptr<OpenCLContext> OpenCLContext::make(const std::string& programSou
   const char* source = programSource.c_str();
   const std::size_t length = programSource.size();
   c->program = clCreateProgramWithSource(c->context, 1, &source, &length, &status);
-  if (status == CL_SUCCESS) status = clBuildProgram(c->program, 1, &c->device, "-cl-std=CL1.2", nullptr, nullptr);
+  const std::string options = "-cl-std=CL1.2 -DBLOCK_COLUMNS=" + std::to_string(kOpenCLBlockColumns) +
+                              " -DBLOCK_ROWS=" + std::to_string(kOpenCLBlockRows) + " -DBAND_ROWS=" + std::to_string(kOpenCLBandRows);
+  if (status == CL_SUCCESS) status = clBuildProgram(c->program, 1, &c->device, options.c_str(), nullptr, nullptr);
   if (status != CL_SUCCESS) {
     std::size_t logLength = 0;
     clGetProgramBuildInfo(c->program, c->device, CL_PROGRAM_BUILD_LOG, 0, nullptr, &logLength);

@@ -24,15 +24,23 @@ class OpenCLCommandQueue : public CommandQueue {
   std::shared_ptr<OpenCLMemory> unbound_;
 };
 
-// How many textures each function of the program takes; its buffers follow them.
-int textureCount(const std::string& functionName) {
-  static const std::map<std::string, int> counts = {
-      {"convertSRGBToGrayscale", 2}, {"bilinearUpScale", 2},    {"convolutionX", 2},       {"convolutionY", 2},
-      {"convolutionSeriesX", 3},     {"convolutionSeriesY", 3}, {"convolutionSeriesXY", 3}, {"nearestNeighborDownScale", 2},
-      {"subtract", 2},               {"siftExtremaList", 1},    {"siftGradient", 2},        {"siftInterpolate", 1},
-      {"siftOrientation", 1},        {"siftDescriptors", 1}};
-  const auto found = counts.find(functionName);
-  return found == counts.end() ? -1 : found->second;
+// How many textures each function of the program takes (its buffers follow them), and what a
+// work-item covers: one sample of the grid, a block of kOpenCLBlockColumns × kOpenCLBlockRows
+// samples, or a band of kOpenCLBandRows whole rows.
+struct FunctionShape {
+  int textures;
+  enum { sample, block, band } covers;
+};
+
+const FunctionShape* functionShape(const std::string& functionName) {
+  static const std::map<std::string, FunctionShape> shapes = {
+      {"convertSRGBToGrayscale", {2, FunctionShape::sample}},  {"bilinearUpScale", {2, FunctionShape::sample}},    {"convolutionX", {2, FunctionShape::block}},
+      {"convolutionY", {2, FunctionShape::block}},             {"convolutionSeriesX", {3, FunctionShape::sample}}, {"convolutionSeriesY", {3, FunctionShape::sample}},
+      {"convolutionSeriesXY", {3, FunctionShape::block}},      {"nearestNeighborDownScale", {2, FunctionShape::sample}}, {"subtract", {2, FunctionShape::sample}},
+      {"siftExtremaList", {1, FunctionShape::band}},          {"siftGradient", {2, FunctionShape::sample}},       {"siftInterpolate", {1, FunctionShape::sample}},
+      {"siftOrientation", {1, FunctionShape::sample}},         {"siftDescriptors", {1, FunctionShape::sample}}};
+  const auto found = shapes.find(functionName);
+  return found == shapes.end() ? nullptr : &found->second;
 }
 
 }  // namespace
@@ -59,7 +67,8 @@ std::unique_ptr<DeviceBuffer> OpenCLDevice::makeBuffer(std::size_t length) {
 std::unique_ptr<CommandQueue> OpenCLDevice::makeCommandQueue() { return std::make_unique<OpenCLCommandQueue>(context_, unbound_); }
 
 std::unique_ptr<ComputePipelineState> OpenCLDevice::makeComputePipelineState(const std::string& functionName) {
-  const int textures = textureCount(functionName);
+  const FunctionShape* shape = functionShape(functionName);
+  const int textures = shape == nullptr ? -1 : shape->textures;
   cl_int status = CL_SUCCESS;
   cl_kernel kernel = textures < 0 ? nullptr : clCreateKernel(context_->program, functionName.c_str(), &status);
   if (kernel == nullptr || status != CL_SUCCESS) std::fprintf(stderr, "Kernel library has no function \"%s\"\n", functionName.c_str());
@@ -76,7 +85,16 @@ std::unique_ptr<ComputePipelineState> OpenCLDevice::makeComputePipelineState(con
   std::size_t maximum = 0;
   requireOpenCL(clGetKernelWorkGroupInfo(kernel, context_->device, CL_KERNEL_WORK_GROUP_SIZE, sizeof maximum, &maximum, nullptr),
                 "clGetKernelWorkGroupInfo");
-  return std::make_unique<OpenCLComputePipelineState>(functionName, kernel, textures, buffers, required[0], required[1], maximum);
+  std::size_t blockColumns = 1, blockRows = 1;
+  if (shape->covers == FunctionShape::block) {
+    blockColumns = kOpenCLBlockColumns;
+    blockRows = kOpenCLBlockRows;
+  } else if (shape->covers == FunctionShape::band) {
+    blockColumns = 0;
+    blockRows = kOpenCLBandRows;
+  }
+  return std::make_unique<OpenCLComputePipelineState>(functionName, kernel, textures, buffers, required[0], required[1], blockColumns,
+                                                      blockRows, maximum);
 }
 
 }  // namespace quintrel

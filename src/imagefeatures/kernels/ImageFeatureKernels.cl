@@ -93,31 +93,6 @@ kernel void bilinearUpScale(TEXTURE(float, output), TEXTURE(const float, input),
   output[AT(outputShape, x, y, 0)] = a + fy * (b - a);
 }
 
-INLINE float convolveAlong(global const float* input, int4 shape, int slice, int x, int y, int dx, int dy, global const float* taps,
-                    int tapCount) {
-  const int r = tapCount / 2;
-  float sum = 0;
-  for (int k = 0; k < tapCount; ++k) {
-    const int sx = mirror(x + dx * (k - r), shape.y), sy = mirror(y + dy * (k - r), shape.z);
-    sum += taps[k] * input[AT(shape, sx, sy, slice)];
-  }
-  return sum;
-}
-
-kernel void convolutionX(TEXTURE(float, output), TEXTURE(const float, input), BUFFER(const float, weights),
-                         BUFFER(const uint, count), int4 grid) {
-  if (OUTSIDE_GRID(grid)) return;
-  const int x = get_global_id(0), y = get_global_id(1);
-  output[AT(outputShape, x, y, 0)] = convolveAlong(input, inputShape, 0, x, y, 1, 0, weights, (int)count[0]);
-}
-
-kernel void convolutionY(TEXTURE(float, output), TEXTURE(const float, input), BUFFER(const float, weights),
-                         BUFFER(const uint, count), int4 grid) {
-  if (OUTSIDE_GRID(grid)) return;
-  const int x = get_global_id(0), y = get_global_id(1);
-  output[AT(outputShape, x, y, 0)] = convolveAlong(input, inputShape, 0, x, y, 0, 1, weights, (int)count[0]);
-}
-
 INLINE float seriesAlong(global const float* input, int4 shape, global const SeriesParameters* p, int x, int y, int dx, int dy) {
   const int r = p->tapCount / 2;
   float sum = 0;
@@ -148,66 +123,150 @@ kernel void convolutionSeriesY(TEXTURE(float, output), TEXTURE(const float, inpu
   }
 }
 
-// Σ_k taps[k]·samples[k·stride + c] for the GROUP_X columns c at once, in two interleaved
-// partial sums so the multiply-adds do not all wait on each other.
-INLINE float16 tapSum16(local const float* taps, int tapCount, local const float* samples, int stride) {
-  float16 even = 0, odd = 0;
-  int k = 0;
-  for (; k + 1 < tapCount; k += 2) {
-    even += taps[k] * vload16(0, samples + k * stride);
-    odd += taps[k + 1] * vload16(0, samples + (k + 1) * stride);
+// ---- Block kernels ----
+//
+// A block kernel's work-item covers BLOCK_COLUMNS columns (four 16-lane vectors) by BLOCK_ROWS
+// rows of its grid, in a group of its own (the host divides the grid by the block). On a CPU
+// device each work-item is then one plain loop nest over vectors, the form its compiler
+// vectorises; work-items of one sample each are run as scalar chains there.
+#define BLOCK_KERNEL kernel __attribute__((reqd_work_group_size(1, 1, 1)))
+#define BLOCK_VECTORS (BLOCK_COLUMNS / 16)
+
+// sums[j] = Σ_k taps[k]·from[k·tapStride + 16·j …] for the block's vectors j, four vectors
+// at a time with two partial sums each, so eight independent multiply-add chains are in
+// flight. The partial sums are named variables: kept in an array, the compiler keeps them in
+// memory. Defined for the address spaces a block reads from.
+#define TAP_TERMS(space, w, row, e0, e1, e2, e3) \
+  {                                              \
+    space const float* at = (row);               \
+    e0 += (w) * vload16(0, at);                  \
+    e1 += (w) * vload16(0, at + 16);             \
+    e2 += (w) * vload16(0, at + 32);             \
+    e3 += (w) * vload16(0, at + 48);             \
   }
-  if (k < tapCount) even += taps[k] * vload16(0, samples + k * stride);
-  return even + odd;
+#define DEFINE_BLOCK_TAP_SUMS(name, space)                                                                  \
+  INLINE void name(space const float* from, size_t tapStride, const float* taps, int tapCount, float16* sums) { \
+    for (int c = 0; c < BLOCK_VECTORS; c += 4) {                                                            \
+      float16 a0 = 0, a1 = 0, a2 = 0, a3 = 0, b0 = 0, b1 = 0, b2 = 0, b3 = 0;                               \
+      space const float* base = from + 16 * c;                                                             \
+      int k = 0;                                                                                            \
+      for (; k + 1 < tapCount; k += 2) {                                                                    \
+        TAP_TERMS(space, taps[k], base + (size_t)k * tapStride, a0, a1, a2, a3)                             \
+        TAP_TERMS(space, taps[k + 1], base + (size_t)(k + 1) * tapStride, b0, b1, b2, b3)                   \
+      }                                                                                                     \
+      if (k < tapCount) TAP_TERMS(space, taps[k], base + (size_t)k * tapStride, a0, a1, a2, a3)             \
+      sums[c] = a0 + b0;                                                                                    \
+      sums[c + 1] = a1 + b1;                                                                                \
+      sums[c + 2] = a2 + b2;                                                                                \
+      sums[c + 3] = a3 + b3;                                                                                \
+    }                                                                                                       \
+  }
+DEFINE_BLOCK_TAP_SUMS(globalTapSums, global)
+DEFINE_BLOCK_TAP_SUMS(privateTapSums, private)
+
+// One block row of `row` blurred along x: the block's columns from x0, with the symmetric
+// extension at the ends. A row whose taps stay inside is read in place; one at an edge goes
+// through a mirrored copy in padded (BLOCK_COLUMNS + tapCount − 1 floats).
+INLINE void blurBlockRowX(global const float* row, int width, int x0, const float* taps, int tapCount, float* padded,
+                          float16* sums) {
+  const int r = tapCount / 2;
+  if (x0 - r >= 0 && x0 + BLOCK_COLUMNS + r <= width) {
+    globalTapSums(row + x0 - r, 1, taps, tapCount, sums);
+    return;
+  }
+  for (int i = 0; i < BLOCK_COLUMNS + 2 * r; ++i) padded[i] = row[mirror(x0 - r + i, width)];
+  privateTapSums(padded, 1, taps, tapCount, sums);
 }
 
-// Both halves of a blur step: each group of 16 columns and 64 rows loads its tile with the
-// margins into local memory, blurs it along x there, then along y, a whole row of the
-// group's 16 columns at a time as one vector (a work-item per row, the others wait at the
-// barrier). Tall groups blur fewer margin rows along x for each output. outputSlice −1 keeps
-// no output; a bound difference stack gets the output minus the input.
-#define GROUP_X 16
-#define GROUP_Y 64
-#define MARGIN (MAXIMUM_TAPS / 2 - 1)
-#define TILE_ROWS (GROUP_Y + 2 * MARGIN)
-#define TILE_ROW ((((GROUP_X + 2 * MARGIN) + 15) / 16) * 16)
-kernel __attribute__((reqd_work_group_size(GROUP_X, GROUP_Y, 1))) void convolutionSeriesXY(
-    TEXTURE(float, output), TEXTURE(const float, input), TEXTURE(float, difference), BUFFER(const SeriesParameters, parameters),
-    int4 grid) {
-  local float tile[TILE_ROWS][TILE_ROW];
-  local float across[TILE_ROWS][GROUP_X];
-  local float blurred[GROUP_Y][GROUP_X];
-  local float taps[MAXIMUM_TAPS];
-  const int lx = get_local_id(0), ly = get_local_id(1);
-  const int item = ly * GROUP_X + lx;
-  const int x0 = get_group_id(0) * GROUP_X, y0 = get_group_id(1) * GROUP_Y;
-  const int tapCount = parameters->tapCount;
-  const int r = tapCount / 2;
+// Stores the first `columns` samples of a block row; with `lower`, their differences to it.
+INLINE void storeBlockRow(global float* to, const float16* sums, int columns, global const float* lower) {
+  if (columns == BLOCK_COLUMNS) {
+    for (int j = 0; j < BLOCK_VECTORS; ++j) vstore16(lower ? sums[j] - vload16(0, lower + 16 * j) : sums[j], 0, to + 16 * j);
+    return;
+  }
+  float values[BLOCK_COLUMNS];
+  for (int j = 0; j < BLOCK_VECTORS; ++j) vstore16(sums[j], 0, values + 16 * j);
+  for (int i = 0; i < columns; ++i) to[i] = lower ? values[i] - lower[i] : values[i];
+}
+
+// The block at (x0, y0) of the grid: its columns and the end of its rows.
+#define BLOCK_EXTENT(grid)                                          \
+  const int x0 = (int)get_global_id(0) * BLOCK_COLUMNS;             \
+  const int y0 = (int)get_global_id(1) * BLOCK_ROWS;                \
+  if (x0 >= (grid).x || y0 >= (grid).y) return;                    \
+  const int columns = min(BLOCK_COLUMNS, (grid).x - x0);            \
+  const int yEnd = min(y0 + BLOCK_ROWS, (grid).y)
+
+BLOCK_KERNEL void convolutionX(TEXTURE(float, output), TEXTURE(const float, input), BUFFER(const float, weights),
+                               BUFFER(const uint, count), int4 grid) {
+  BLOCK_EXTENT(grid);
+  const int tapCount = (int)count[0];
+  float taps[MAXIMUM_TAPS], padded[BLOCK_COLUMNS + MAXIMUM_TAPS];
+  for (int k = 0; k < tapCount; ++k) taps[k] = weights[k];
+  for (int y = y0; y < yEnd; ++y) {
+    float16 sums[BLOCK_VECTORS];
+    blurBlockRowX(input + AT(inputShape, 0, y, 0), inputShape.y, x0, taps, tapCount, padded, sums);
+    storeBlockRow(output + AT(outputShape, x0, y, 0), sums, columns, 0);
+  }
+}
+
+BLOCK_KERNEL void convolutionY(TEXTURE(float, output), TEXTURE(const float, input), BUFFER(const float, weights),
+                               BUFFER(const uint, count), int4 grid) {
+  BLOCK_EXTENT(grid);
+  const int tapCount = (int)count[0], r = tapCount / 2;
   const int width = inputShape.y, height = inputShape.z;
-  const int slice = parameters->inputSlice;
-  if (item < tapCount) taps[item] = parameters->taps[item];
-  const int rows = GROUP_Y + 2 * r, columns = GROUP_X + 2 * r;
-  // A work-item per tile row; rows clear of the left and right edges are copied as vectors.
-  if (item < rows) {
-    const int sy = mirror(y0 - r + item, height);
-    const int left = x0 - r;
-    if (left >= 0 && left + TILE_ROW <= width) {
-      global const float* from = input + AT(inputShape, left, sy, slice);
-      for (int i = 0; i < TILE_ROW; i += 16) vstore16(vload16(0, from + i), 0, &tile[item][i]);
-    } else {
-      for (int i = 0; i < columns; ++i) tile[item][i] = input[AT(inputShape, mirror(left + i, width), sy, slice)];
+  float taps[MAXIMUM_TAPS];
+  for (int k = 0; k < tapCount; ++k) taps[k] = weights[k];
+  for (int y = y0; y < yEnd; ++y) {
+    global float* to = output + AT(outputShape, x0, y, 0);
+    if (columns == BLOCK_COLUMNS && y - r >= 0 && y + r < height) {
+      float16 sums[BLOCK_VECTORS];
+      globalTapSums(input + AT(inputShape, x0, y - r, 0), (size_t)width, taps, tapCount, sums);
+      storeBlockRow(to, sums, columns, 0);
+      continue;
+    }
+    // Rows at the top and bottom edges, and the last block's columns, sample by sample.
+    for (int i = 0; i < columns; ++i) {
+      float sum = 0;
+      for (int k = 0; k < tapCount; ++k) sum += taps[k] * input[AT(inputShape, x0 + i, mirror(y - r + k, height), 0)];
+      to[i] = sum;
     }
   }
-  barrier(CLK_LOCAL_MEM_FENCE);
-  if (item < rows) vstore16(tapSum16(taps, tapCount, &tile[item][0], 1), 0, &across[item][0]);
-  barrier(CLK_LOCAL_MEM_FENCE);
-  if (item < GROUP_Y) vstore16(tapSum16(taps, tapCount, &across[item][0], GROUP_X), 0, &blurred[item][0]);
-  barrier(CLK_LOCAL_MEM_FENCE);
-  const int x = x0 + lx, y = y0 + ly;
-  if (x >= grid.x || y >= grid.y) return;
-  const float value = blurred[ly][lx];
-  if (parameters->outputSlice >= 0) output[AT(outputShape, x, y, parameters->outputSlice)] = value;
-  if (differenceShape.w > 0) difference[AT(differenceShape, x, y, parameters->differenceSlice)] = value - tile[ly + r][lx + r];
+}
+
+// Both halves of a blur step for one block: each input row the block needs is blurred along x
+// once into a ring of tapCount rows, and each output row is the ring's rows summed along y as
+// soon as its last row is in. Every ring row is kept twice (slots i and i + tapCount), so the
+// rows of any output lie one after the other. outputSlice −1 keeps no output; a bound
+// difference stack gets the output minus the input.
+BLOCK_KERNEL void convolutionSeriesXY(TEXTURE(float, output), TEXTURE(const float, input), TEXTURE(float, difference),
+                                      BUFFER(const SeriesParameters, parameters), int4 grid) {
+  BLOCK_EXTENT(grid);
+  const int tapCount = parameters->tapCount, r = tapCount / 2;
+  const int width = inputShape.y, height = inputShape.z;
+  const int inputSlice = parameters->inputSlice, outputSlice = parameters->outputSlice;
+  const bool differences = differenceShape.w > 0;
+  float taps[MAXIMUM_TAPS], padded[BLOCK_COLUMNS + MAXIMUM_TAPS];
+  float ring[2 * MAXIMUM_TAPS][BLOCK_COLUMNS];
+  for (int k = 0; k < tapCount; ++k) taps[k] = parameters->taps[k];
+  for (int y = y0 - r; y < yEnd + r; ++y) {
+    float16 sums[BLOCK_VECTORS];
+    blurBlockRowX(input + AT(inputShape, 0, mirror(y, height), inputSlice), width, x0, taps, tapCount, padded, sums);
+    const int slot = (y - y0 + r) % tapCount;
+    for (int j = 0; j < BLOCK_VECTORS; ++j) {
+      vstore16(sums[j], 0, &ring[slot][16 * j]);
+      vstore16(sums[j], 0, &ring[slot + tapCount][16 * j]);
+    }
+    // Output row y − r takes rows y − 2r … y, the first of them in slot (y − r − y0) mod tapCount.
+    const int out = y - r;
+    if (out < y0) continue;
+    privateTapSums(&ring[(out - y0) % tapCount][0], BLOCK_COLUMNS, taps, tapCount, sums);
+    if (outputSlice >= 0) storeBlockRow(output + AT(outputShape, x0, out, outputSlice), sums, columns, 0);
+    if (differences) {
+      storeBlockRow(difference + AT(differenceShape, x0, out, parameters->differenceSlice), sums, columns,
+                    input + AT(inputShape, x0, out, inputSlice));
+    }
+  }
 }
 
 kernel void nearestNeighborDownScale(TEXTURE(float, output), TEXTURE(const float, input),
@@ -305,29 +364,12 @@ typedef struct {
   int height;
 } DescriptorParameters;
 
-// The grid covers the interior: sample (x + 1, y + 1) of difference slice s + 1. An index is
-// kept only while the list has room; one taken beyond it is given back, so the counter ends at
-// most at the capacity. The order of the list is the order in which work-items finish; the
-// host sorts it.
-kernel void siftExtremaList(TEXTURE(const float, dog), BUFFER(ExtremaResult, output), BUFFER(volatile int, counter), int4 grid) {
-  if (OUTSIDE_GRID(grid)) return;
-  const int x = get_global_id(0) + 1, y = get_global_id(1) + 1, s = get_global_id(2) + 1;
-  const float v = dog[AT(dogShape, x, y, s)];
-  const float threshold = PREFILTER_FRACTION * DOG_THRESHOLD;
-  if (fabs(v) < threshold) return;
-  float mx = -INFINITY, mn = INFINITY;
-  for (int ds = -1; ds <= 1; ++ds) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        if (dx == 0 && dy == 0 && ds == 0) continue;
-        const float n = dog[AT(dogShape, x + dx, y + dy, s + ds)];
-        mx = n > mx ? n : mx;
-        mn = n < mn ? n : mn;
-      }
-    }
-  }
-  if (!((v >= threshold && v > mx) || (v <= -threshold && v < mn))) return;
-  const int capacity = (int)(outputLength / sizeof(ExtremaResult));
+// The grid covers the interior: sample (x + 1, y + 1) of difference slice s + 1, a band of
+// whole rows of one slice per work-item, sixteen samples at a time (rows are read whole, as
+// the memory prefetches them). An index is kept only while the list has room; one taken
+// beyond it is given back, so the counter ends at most at the capacity. The order of the list
+// is the order in which work-items finish; the host sorts it.
+INLINE void appendExtremum(global ExtremaResult* output, int capacity, volatile global int* counter, int x, int y, int s) {
   const int index = atomic_inc(counter);
   if (index >= capacity) {
     atomic_dec(counter);
@@ -336,6 +378,62 @@ kernel void siftExtremaList(TEXTURE(const float, dog), BUFFER(ExtremaResult, out
   output[index].x = x;
   output[index].y = y;
   output[index].scale = s;
+}
+
+BLOCK_KERNEL void siftExtremaList(TEXTURE(const float, dog), BUFFER(ExtremaResult, output), BUFFER(volatile int, counter), int4 grid) {
+  const int y0 = (int)get_global_id(1) * BAND_ROWS;
+  if (y0 >= grid.y) return;
+  const int yEnd = min(y0 + BAND_ROWS, grid.y);
+  const int s = (int)get_global_id(2) + 1;
+  const float threshold = PREFILTER_FRACTION * DOG_THRESHOLD;
+  const int capacity = (int)(outputLength / sizeof(ExtremaResult));
+  const ptrdiff_t rowStride = dogShape.y, sliceStride = (ptrdiff_t)dogShape.y * dogShape.z;
+  for (int y = y0 + 1; y <= yEnd; ++y) {
+    int x = 1;
+    for (; x + 15 <= grid.x; x += 16) {
+      global const float* centre = dog + AT(dogShape, x, y, s);
+      const float16 v = vload16(0, centre);
+      if (!any(fabs(v) >= threshold)) continue;
+      float16 mx = -INFINITY, mn = INFINITY;
+      for (int ds = -1; ds <= 1; ++ds) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          global const float* row = centre + ds * sliceStride + dy * rowStride;
+          const float16 left = vload16(0, row - 1), right = vload16(0, row + 1);
+          mx = fmax(mx, fmax(left, right));
+          mn = fmin(mn, fmin(left, right));
+          if (ds == 0 && dy == 0) continue;
+          const float16 middle = vload16(0, row);
+          mx = fmax(mx, middle);
+          mn = fmin(mn, middle);
+        }
+      }
+      const int16 hit = (v >= threshold & v > mx) | (v <= -threshold & v < mn);
+      if (!any(hit)) continue;
+      int lanes[16];
+      vstore16(hit, 0, lanes);
+      for (int i = 0; i < 16; ++i) {
+        if (lanes[i]) appendExtremum(output, capacity, counter, x + i, y, s);
+      }
+    }
+    // The row's last samples one at a time: a vector would read past the row.
+    for (; x <= grid.x; ++x) {
+      global const float* centre = dog + AT(dogShape, x, y, s);
+      const float v = *centre;
+      if (fabs(v) < threshold) continue;
+      float mx = -INFINITY, mn = INFINITY;
+      for (int ds = -1; ds <= 1; ++ds) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0 && ds == 0) continue;
+            const float n = centre[ds * sliceStride + dy * rowStride + dx];
+            mx = fmax(mx, n);
+            mn = fmin(mn, n);
+          }
+        }
+      }
+      if ((v >= threshold && v > mx) || (v <= -threshold && v < mn)) appendExtremum(output, capacity, counter, x, y, s);
+    }
+  }
 }
 
 // Halved centred differences with the symmetric extension, into an rg32Float stack.
