@@ -107,7 +107,7 @@ void OpenCLComputeCommandEncoder::dispatchThreads(Size3 threadsPerGrid, Size3) {
       requireOpenCL(status, "clSetKernelArg");
     }
     std::size_t global[3] = {workItems(threadsPerGrid.width, pipeline->blockColumns),
-                             workItems(threadsPerGrid.height, pipeline->blockRows), threadsPerGrid.depth};
+                             workItems(threadsPerGrid.height, pipeline->blockRows), workItems(threadsPerGrid.depth, pipeline->blockSlices)};
     std::size_t local[3] = {pipeline->groupWidth, pipeline->groupHeight, 1};
     const bool fixedGroup = pipeline->groupWidth > 0;
     if (fixedGroup) {

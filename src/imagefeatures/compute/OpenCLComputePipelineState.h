@@ -14,7 +14,7 @@ class OpenCLComputePipelineState : public ComputePipelineState {
  public:
   OpenCLComputePipelineState(std::string functionName, cl_kernel kernel, int textureCount, int bufferCount,
                              std::size_t groupWidth, std::size_t groupHeight, std::size_t blockColumns, std::size_t blockRows,
-                             std::size_t maximumGroup)
+                             std::size_t blockSlices, std::size_t maximumGroup)
       : ComputePipelineState(std::move(functionName)),
         kernel(kernel),
         textureCount(textureCount),
@@ -23,6 +23,7 @@ class OpenCLComputePipelineState : public ComputePipelineState {
         groupHeight(groupHeight),
         blockColumns(blockColumns),
         blockRows(blockRows),
+        blockSlices(blockSlices),
         maximumGroup_(maximumGroup) {}
   ~OpenCLComputePipelineState() override { clReleaseKernel(kernel); }
 
@@ -34,10 +35,11 @@ class OpenCLComputePipelineState : public ComputePipelineState {
   // A required group size (0: the runtime chooses).
   std::size_t groupWidth;
   std::size_t groupHeight;
-  // Columns and rows of the grid per work-item: 1 × 1, a block kernel's block, or a band
-  // kernel's rows (columns 0: whole rows).
+  // Columns, rows and slices of the grid per work-item: 1 × 1 × 1, a block kernel's block of
+  // one slice, or a band kernel's rows of whole rows of every slice (0: all of them).
   std::size_t blockColumns;
   std::size_t blockRows;
+  std::size_t blockSlices;
 
  private:
   std::size_t maximumGroup_;

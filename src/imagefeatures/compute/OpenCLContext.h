@@ -29,11 +29,11 @@ class OpenCLContext {
   OpenCLContext() = default;
 };
 
-// A block kernel's work-item covers this many columns and rows of its grid, a band kernel's
-// whole rows, this many; the program is built with them as BLOCK_COLUMNS, BLOCK_ROWS and
+// A block kernel's work-item covers this many columns and rows of one slice of its grid, a band
+// kernel's this many whole rows of every slice; the program is built with them as BLOCK_COLUMNS, BLOCK_ROWS and
 // BAND_ROWS.
 constexpr int kOpenCLBlockColumns = 64;
-constexpr int kOpenCLBlockRows = 128;
+constexpr int kOpenCLBlockRows = 256;
 constexpr int kOpenCLBandRows = 16;
 
 // Stops with the call's name and error code when an OpenCL call fails: every call here that

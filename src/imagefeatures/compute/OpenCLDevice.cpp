@@ -26,7 +26,7 @@ class OpenCLCommandQueue : public CommandQueue {
 
 // How many textures each function of the program takes (its buffers follow them), and what a
 // work-item covers: one sample of the grid, a block of kOpenCLBlockColumns × kOpenCLBlockRows
-// samples, or a band of kOpenCLBandRows whole rows.
+// samples of one slice, or a band of kOpenCLBandRows whole rows of every slice.
 struct FunctionShape {
   int textures;
   enum { sample, block, band } covers;
@@ -34,9 +34,9 @@ struct FunctionShape {
 
 const FunctionShape* functionShape(const std::string& functionName) {
   static const std::map<std::string, FunctionShape> shapes = {
-      {"convertSRGBToGrayscale", {2, FunctionShape::sample}},  {"bilinearUpScale", {2, FunctionShape::sample}},    {"convolutionX", {2, FunctionShape::block}},
+      {"convertSRGBToGrayscale", {2, FunctionShape::block}},  {"bilinearUpScale", {2, FunctionShape::block}},    {"convolutionX", {2, FunctionShape::block}},
       {"convolutionY", {2, FunctionShape::block}},             {"convolutionSeriesX", {3, FunctionShape::sample}}, {"convolutionSeriesY", {3, FunctionShape::sample}},
-      {"convolutionSeriesXY", {3, FunctionShape::block}},      {"nearestNeighborDownScale", {2, FunctionShape::sample}}, {"subtract", {2, FunctionShape::sample}},
+      {"convolutionSeriesXY", {3, FunctionShape::block}},      {"nearestNeighborDownScale", {2, FunctionShape::block}}, {"subtract", {2, FunctionShape::sample}},
       {"siftExtremaList", {1, FunctionShape::band}},          {"siftGradient", {2, FunctionShape::sample}},       {"siftInterpolate", {1, FunctionShape::sample}},
       {"siftOrientation", {1, FunctionShape::sample}},         {"siftDescriptors", {1, FunctionShape::sample}}};
   const auto found = shapes.find(functionName);
@@ -85,16 +85,17 @@ std::unique_ptr<ComputePipelineState> OpenCLDevice::makeComputePipelineState(con
   std::size_t maximum = 0;
   requireOpenCL(clGetKernelWorkGroupInfo(kernel, context_->device, CL_KERNEL_WORK_GROUP_SIZE, sizeof maximum, &maximum, nullptr),
                 "clGetKernelWorkGroupInfo");
-  std::size_t blockColumns = 1, blockRows = 1;
+  std::size_t blockColumns = 1, blockRows = 1, blockSlices = 1;
   if (shape->covers == FunctionShape::block) {
     blockColumns = kOpenCLBlockColumns;
     blockRows = kOpenCLBlockRows;
   } else if (shape->covers == FunctionShape::band) {
     blockColumns = 0;
     blockRows = kOpenCLBandRows;
+    blockSlices = 0;
   }
   return std::make_unique<OpenCLComputePipelineState>(functionName, kernel, textures, buffers, required[0], required[1], blockColumns,
-                                                      blockRows, maximum);
+                                                      blockRows, blockSlices, maximum);
 }
 
 }  // namespace quintrel

@@ -31,6 +31,11 @@
 #define MAXIMUM_ORIENTATIONS 36
 #define FEATURES 128
 
+// The larger and the smaller of two values as plain comparisons, which compile to single
+// instructions where fmax and fmin must also order NaNs.
+#define MAXIMUM(a, b) ((a) > (b) ? (a) : (b))
+#define MINIMUM(a, b) ((a) < (b) ? (a) : (b))
+
 // Whole-sample symmetric extension, periodic in 2n.
 INLINE int mirror(int i, int n) {
   if (i >= 0 && i < n) return i;
@@ -68,29 +73,67 @@ typedef struct {
   int outputSlice;
 } DownScaleParameters;
 
+// ---- Block kernels ----
+//
+// A block kernel's work-item covers BLOCK_COLUMNS columns (four 16-lane vectors) by BLOCK_ROWS
+// rows of one slice of its grid, a band kernel's BAND_ROWS whole rows of every slice, each in
+// a group of its own (the host divides the grid accordingly). On a CPU device each work-item
+// is then one plain loop nest over vectors, the form its compiler vectorises; work-items of
+// one sample each are run as scalar chains there.
+#define BLOCK_KERNEL kernel __attribute__((reqd_work_group_size(1, 1, 1)))
+#define BLOCK_VECTORS (BLOCK_COLUMNS / 16)
+
+// The block at (x0, y0) of the grid: its columns and the end of its rows.
+#define BLOCK_EXTENT(grid)                                          \
+  const int x0 = (int)get_global_id(0) * BLOCK_COLUMNS;             \
+  const int y0 = (int)get_global_id(1) * BLOCK_ROWS;                \
+  if (x0 >= (grid).x || y0 >= (grid).y) return;                    \
+  const int columns = min(BLOCK_COLUMNS, (grid).x - x0);            \
+  const int yEnd = min(y0 + BLOCK_ROWS, (grid).y)
+
 // ---- Scale space ----
 
-kernel void convertSRGBToGrayscale(TEXTURE(float, output), TEXTURE(const uchar4, input), int4 grid) {
-  if (OUTSIDE_GRID(grid)) return;
-  const int x = get_global_id(0), y = get_global_id(1);
-  const uchar4 p = input[AT(inputShape, x, y, 0)];
+BLOCK_KERNEL void convertSRGBToGrayscale(TEXTURE(float, output), TEXTURE(const uchar4, input), int4 grid) {
+  BLOCK_EXTENT(grid);
   const float kB = 0.0722f / 255.0f, kG = 0.7152f / 255.0f, kR = 0.2126f / 255.0f;
-  output[AT(outputShape, x, y, 0)] = kB * p.x + kG * p.y + kR * p.z;
+  for (int y = y0; y < yEnd; ++y) {
+    global const uchar4* from = input + AT(inputShape, x0, y, 0);
+    global float* to = output + AT(outputShape, x0, y, 0);
+    for (int i = 0; i < columns; ++i) {
+      const uchar4 p = from[i];
+      to[i] = kB * p.x + kG * p.y + kR * p.z;
+    }
+  }
 }
 
-kernel void bilinearUpScale(TEXTURE(float, output), TEXTURE(const float, input), int4 grid) {
-  if (OUTSIDE_GRID(grid)) return;
-  const int x = get_global_id(0), y = get_global_id(1);
+// Each output row of the block blends two input rows, at the input columns and weights of its
+// columns, which are the same for every row and found once.
+BLOCK_KERNEL void bilinearUpScale(TEXTURE(float, output), TEXTURE(const float, input), int4 grid) {
+  BLOCK_EXTENT(grid);
   const int inWidth = inputShape.y, inHeight = inputShape.z;
-  const float px = (float)x * ((float)inWidth / (float)outputShape.y);
-  const float py = (float)y * ((float)inHeight / (float)outputShape.z);
-  const int left = (int)px, top = (int)py;
-  const float fx = px - (float)left, fy = py - (float)top;
-  const int x0 = mirror(left, inWidth), x1 = mirror(left + 1, inWidth);
-  const int y0 = mirror(top, inHeight), y1 = mirror(top + 1, inHeight);
-  const float a = input[AT(inputShape, x0, y0, 0)] + fx * (input[AT(inputShape, x1, y0, 0)] - input[AT(inputShape, x0, y0, 0)]);
-  const float b = input[AT(inputShape, x0, y1, 0)] + fx * (input[AT(inputShape, x1, y1, 0)] - input[AT(inputShape, x0, y1, 0)]);
-  output[AT(outputShape, x, y, 0)] = a + fy * (b - a);
+  const float stepX = (float)inWidth / (float)outputShape.y, stepY = (float)inHeight / (float)outputShape.z;
+  int left[BLOCK_COLUMNS], right[BLOCK_COLUMNS];
+  float fx[BLOCK_COLUMNS];
+  for (int i = 0; i < columns; ++i) {
+    const float px = (float)(x0 + i) * stepX;
+    const int l = (int)px;
+    fx[i] = px - (float)l;
+    left[i] = mirror(l, inWidth);
+    right[i] = mirror(l + 1, inWidth);
+  }
+  for (int y = y0; y < yEnd; ++y) {
+    const float py = (float)y * stepY;
+    const int top = (int)py;
+    const float fy = py - (float)top;
+    global const float* upper = input + AT(inputShape, 0, mirror(top, inHeight), 0);
+    global const float* lower = input + AT(inputShape, 0, mirror(top + 1, inHeight), 0);
+    global float* out = output + AT(outputShape, x0, y, 0);
+    for (int i = 0; i < columns; ++i) {
+      const float a = upper[left[i]] + fx[i] * (upper[right[i]] - upper[left[i]]);
+      const float b = lower[left[i]] + fx[i] * (lower[right[i]] - lower[left[i]]);
+      out[i] = a + fy * (b - a);
+    }
+  }
 }
 
 INLINE float seriesAlong(global const float* input, int4 shape, global const SeriesParameters* p, int x, int y, int dx, int dy) {
@@ -122,15 +165,6 @@ kernel void convolutionSeriesY(TEXTURE(float, output), TEXTURE(const float, inpu
     difference[AT(differenceShape, x, y, parameters->differenceSlice)] = value - output[AT(outputShape, x, y, parameters->outputSlice - 1)];
   }
 }
-
-// ---- Block kernels ----
-//
-// A block kernel's work-item covers BLOCK_COLUMNS columns (four 16-lane vectors) by BLOCK_ROWS
-// rows of its grid, in a group of its own (the host divides the grid by the block). On a CPU
-// device each work-item is then one plain loop nest over vectors, the form its compiler
-// vectorises; work-items of one sample each are run as scalar chains there.
-#define BLOCK_KERNEL kernel __attribute__((reqd_work_group_size(1, 1, 1)))
-#define BLOCK_VECTORS (BLOCK_COLUMNS / 16)
 
 // sums[j] = Σ_k taps[k]·from[k·tapStride + 16·j …] for the block's vectors j, four vectors
 // at a time with two partial sums each, so eight independent multiply-add chains are in
@@ -188,14 +222,6 @@ INLINE void storeBlockRow(global float* to, const float16* sums, int columns, gl
   for (int j = 0; j < BLOCK_VECTORS; ++j) vstore16(sums[j], 0, values + 16 * j);
   for (int i = 0; i < columns; ++i) to[i] = lower ? values[i] - lower[i] : values[i];
 }
-
-// The block at (x0, y0) of the grid: its columns and the end of its rows.
-#define BLOCK_EXTENT(grid)                                          \
-  const int x0 = (int)get_global_id(0) * BLOCK_COLUMNS;             \
-  const int y0 = (int)get_global_id(1) * BLOCK_ROWS;                \
-  if (x0 >= (grid).x || y0 >= (grid).y) return;                    \
-  const int columns = min(BLOCK_COLUMNS, (grid).x - x0);            \
-  const int yEnd = min(y0 + BLOCK_ROWS, (grid).y)
 
 BLOCK_KERNEL void convolutionX(TEXTURE(float, output), TEXTURE(const float, input), BUFFER(const float, weights),
                                BUFFER(const uint, count), int4 grid) {
@@ -269,11 +295,14 @@ BLOCK_KERNEL void convolutionSeriesXY(TEXTURE(float, output), TEXTURE(const floa
   }
 }
 
-kernel void nearestNeighborDownScale(TEXTURE(float, output), TEXTURE(const float, input),
-                                     BUFFER(const DownScaleParameters, parameters), int4 grid) {
-  if (OUTSIDE_GRID(grid)) return;
-  const int x = get_global_id(0), y = get_global_id(1);
-  output[AT(outputShape, x, y, parameters->outputSlice)] = input[AT(inputShape, 2 * x, 2 * y, parameters->inputSlice)];
+BLOCK_KERNEL void nearestNeighborDownScale(TEXTURE(float, output), TEXTURE(const float, input),
+                                           BUFFER(const DownScaleParameters, parameters), int4 grid) {
+  BLOCK_EXTENT(grid);
+  for (int y = y0; y < yEnd; ++y) {
+    global const float* from = input + AT(inputShape, 2 * x0, 2 * y, parameters->inputSlice);
+    global float* to = output + AT(outputShape, x0, y, parameters->outputSlice);
+    for (int i = 0; i < columns; ++i) to[i] = from[2 * i];
+  }
 }
 
 kernel void subtract(TEXTURE(float, output), TEXTURE(const float, input), int4 grid) {
@@ -365,7 +394,7 @@ typedef struct {
 } DescriptorParameters;
 
 // The grid covers the interior: sample (x + 1, y + 1) of difference slice s + 1, a band of
-// whole rows of one slice per work-item, sixteen samples at a time (rows are read whole, as
+// whole rows of every slice per work-item, sixteen samples at a time (rows are read whole, as
 // the memory prefetches them). An index is kept only while the list has room; one taken
 // beyond it is given back, so the counter ends at most at the capacity. The order of the list
 // is the order in which work-items finish; the host sorts it.
@@ -384,54 +413,54 @@ BLOCK_KERNEL void siftExtremaList(TEXTURE(const float, dog), BUFFER(ExtremaResul
   const int y0 = (int)get_global_id(1) * BAND_ROWS;
   if (y0 >= grid.y) return;
   const int yEnd = min(y0 + BAND_ROWS, grid.y);
-  const int s = (int)get_global_id(2) + 1;
   const float threshold = PREFILTER_FRACTION * DOG_THRESHOLD;
   const int capacity = (int)(outputLength / sizeof(ExtremaResult));
   const ptrdiff_t rowStride = dogShape.y, sliceStride = (ptrdiff_t)dogShape.y * dogShape.z;
+  // Row y of every slice in turn: the three rows around it of each difference slice are read
+  // from memory once for the three scales that use them.
   for (int y = y0 + 1; y <= yEnd; ++y) {
-    int x = 1;
-    for (; x + 15 <= grid.x; x += 16) {
-      global const float* centre = dog + AT(dogShape, x, y, s);
-      const float16 v = vload16(0, centre);
-      if (!any(fabs(v) >= threshold)) continue;
-      float16 mx = -INFINITY, mn = INFINITY;
-      for (int ds = -1; ds <= 1; ++ds) {
-        for (int dy = -1; dy <= 1; ++dy) {
-          global const float* row = centre + ds * sliceStride + dy * rowStride;
-          const float16 left = vload16(0, row - 1), right = vload16(0, row + 1);
-          mx = fmax(mx, fmax(left, right));
-          mn = fmin(mn, fmin(left, right));
-          if (ds == 0 && dy == 0) continue;
-          const float16 middle = vload16(0, row);
-          mx = fmax(mx, middle);
-          mn = fmin(mn, middle);
-        }
-      }
-      const int16 hit = (v >= threshold & v > mx) | (v <= -threshold & v < mn);
-      if (!any(hit)) continue;
-      int lanes[16];
-      vstore16(hit, 0, lanes);
-      for (int i = 0; i < 16; ++i) {
-        if (lanes[i]) appendExtremum(output, capacity, counter, x + i, y, s);
-      }
-    }
-    // The row's last samples one at a time: a vector would read past the row.
-    for (; x <= grid.x; ++x) {
-      global const float* centre = dog + AT(dogShape, x, y, s);
-      const float v = *centre;
-      if (fabs(v) < threshold) continue;
-      float mx = -INFINITY, mn = INFINITY;
-      for (int ds = -1; ds <= 1; ++ds) {
-        for (int dy = -1; dy <= 1; ++dy) {
-          for (int dx = -1; dx <= 1; ++dx) {
-            if (dx == 0 && dy == 0 && ds == 0) continue;
-            const float n = centre[ds * sliceStride + dy * rowStride + dx];
-            mx = fmax(mx, n);
-            mn = fmin(mn, n);
+    for (int s = 1; s <= grid.z; ++s) {
+      int x = 1;
+      for (; x + 15 <= grid.x; x += 16) {
+        global const float* centre = dog + AT(dogShape, x, y, s);
+        const float16 v = vload16(0, centre);
+        if (!any(fabs(v) >= threshold)) continue;
+        float16 mx = -INFINITY, mn = INFINITY;
+        for (int ds = -1; ds <= 1; ++ds) {
+          for (int dy = -1; dy <= 1; ++dy) {
+            global const float* row = centre + ds * sliceStride + dy * rowStride;
+            const float16 left = vload16(0, row - 1), right = vload16(0, row + 1);
+            const float16 middle = ds == 0 && dy == 0 ? left : vload16(0, row);
+            mx = MAXIMUM(mx, MAXIMUM(left, MAXIMUM(middle, right)));
+            mn = MINIMUM(mn, MINIMUM(left, MINIMUM(middle, right)));
           }
         }
+        const int16 hit = (v >= threshold & v > mx) | (v <= -threshold & v < mn);
+        if (!any(hit)) continue;
+        int lanes[16];
+        vstore16(hit, 0, lanes);
+        for (int i = 0; i < 16; ++i) {
+          if (lanes[i]) appendExtremum(output, capacity, counter, x + i, y, s);
+        }
       }
-      if ((v >= threshold && v > mx) || (v <= -threshold && v < mn)) appendExtremum(output, capacity, counter, x, y, s);
+      // The row's last samples one at a time: a vector would read past the row.
+      for (; x <= grid.x; ++x) {
+        global const float* centre = dog + AT(dogShape, x, y, s);
+        const float v = *centre;
+        if (fabs(v) < threshold) continue;
+        float mx = -INFINITY, mn = INFINITY;
+        for (int ds = -1; ds <= 1; ++ds) {
+          for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+              if (dx == 0 && dy == 0 && ds == 0) continue;
+              const float n = centre[ds * sliceStride + dy * rowStride + dx];
+              mx = MAXIMUM(mx, n);
+              mn = MINIMUM(mn, n);
+            }
+          }
+        }
+        if ((v >= threshold && v > mx) || (v <= -threshold && v < mn)) appendExtremum(output, capacity, counter, x, y, s);
+      }
     }
   }
 }
