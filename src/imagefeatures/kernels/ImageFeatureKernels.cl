@@ -198,6 +198,51 @@ kernel void convolutionSeriesY(TEXTURE(float, output), TEXTURE(const float, inpu
 DEFINE_BLOCK_TAP_SUMS(globalTapSums, global)
 DEFINE_BLOCK_TAP_SUMS(privateTapSums, private)
 
+// Two neighbouring output rows of a vertical blur with symmetric taps, from the tapCount + 1
+// block rows at from (stride BLOCK_COLUMNS): the first output takes rows 0 … tapCount − 1,
+// the second rows 1 … tapCount. Pair k of the first output (rows r − k and r + k) and of the
+// second (r + 1 − k and r + 1 + k) each reuse a row the other loaded for pair k − 1, so both
+// outputs together load each row once and share one multiplication per pair of rows.
+#define TWO_ROW_PAIR(j)                                            \
+  {                                                                \
+    const float16 low = vload16(0, lowRow + 16 * (j));            \
+    const float16 high = vload16(0, highRow + 16 * (j));          \
+    first##j += w * (low + previousHigh##j);                       \
+    second##j += w * (previousLow##j + high);                      \
+    previousLow##j = low;                                          \
+    previousHigh##j = high;                                        \
+  }
+INLINE void twoRowSymmetricSums(const float* from, const float* taps, int r, float16* firstSums, float16* secondSums) {
+  for (int c = 0; c < BLOCK_VECTORS; c += 4) {
+    const float* centre = from + (size_t)r * BLOCK_COLUMNS + 16 * c;
+    float16 previousLow0 = vload16(0, centre), previousLow1 = vload16(0, centre + 16);
+    float16 previousLow2 = vload16(0, centre + 32), previousLow3 = vload16(0, centre + 48);
+    float16 previousHigh0 = vload16(0, centre + BLOCK_COLUMNS), previousHigh1 = vload16(0, centre + BLOCK_COLUMNS + 16);
+    float16 previousHigh2 = vload16(0, centre + BLOCK_COLUMNS + 32), previousHigh3 = vload16(0, centre + BLOCK_COLUMNS + 48);
+    float16 first0 = taps[r] * previousLow0, first1 = taps[r] * previousLow1;
+    float16 first2 = taps[r] * previousLow2, first3 = taps[r] * previousLow3;
+    float16 second0 = taps[r] * previousHigh0, second1 = taps[r] * previousHigh1;
+    float16 second2 = taps[r] * previousHigh2, second3 = taps[r] * previousHigh3;
+    for (int k = 1; k <= r; ++k) {
+      const float w = taps[r + k];
+      const float* lowRow = centre - (size_t)k * BLOCK_COLUMNS;
+      const float* highRow = centre + (size_t)(k + 1) * BLOCK_COLUMNS;
+      TWO_ROW_PAIR(0)
+      TWO_ROW_PAIR(1)
+      TWO_ROW_PAIR(2)
+      TWO_ROW_PAIR(3)
+    }
+    firstSums[c] = first0;
+    firstSums[c + 1] = first1;
+    firstSums[c + 2] = first2;
+    firstSums[c + 3] = first3;
+    secondSums[c] = second0;
+    secondSums[c + 1] = second1;
+    secondSums[c + 2] = second2;
+    secondSums[c + 3] = second3;
+  }
+}
+
 // One block row of `row` blurred along x: the block's columns from x0, with the symmetric
 // extension at the ends. A row whose taps stay inside is read in place; one at an edge goes
 // through a mirrored copy in padded (BLOCK_COLUMNS + tapCount − 1 floats).
@@ -208,13 +253,40 @@ INLINE void blurBlockRowX(global const float* row, int width, int x0, const floa
     globalTapSums(row + x0 - r, 1, taps, tapCount, sums);
     return;
   }
-  for (int i = 0; i < BLOCK_COLUMNS + 2 * r; ++i) padded[i] = row[mirror(x0 - r + i, width)];
+  // Only the samples beyond the ends are mirrored; the rest is a plain copy (mirroring every
+  // sample compiles to gathers, which took longer than the blur).
+  const int count = BLOCK_COLUMNS + 2 * r, start = x0 - r;
+  const int before = clamp(-start, 0, count), within = clamp(width - start, before, count);
+  for (int i = 0; i < before; ++i) padded[i] = row[mirror(start + i, width)];
+  for (int i = before; i < within; ++i) padded[i] = row[start + i];
+  for (int i = within; i < count; ++i) padded[i] = row[mirror(start + i, width)];
   privateTapSums(padded, 1, taps, tapCount, sums);
 }
 
 // Stores the first `columns` samples of a block row; with `lower`, their differences to it.
+// Where the compiler offers them and the row is aligned, the stores bypass the cache: outputs
+// are whole slices, far larger than the caches, read again only by a later kernel, and a
+// plain store first reads each line it writes.
+#if defined(__clang__) && __has_builtin(__builtin_nontemporal_store)
+#define STREAM_VECTOR(value, to) __builtin_nontemporal_store((value), (global float16*)(to))
+#define STREAMABLE(to) (((size_t)(to) & 63) == 0)
+#else
+#define STREAM_VECTOR(value, to) vstore16((value), 0, (to))
+#define STREAMABLE(to) false
+#endif
+// Streamed stores are weakly ordered: a kernel that may have made them ends with a store
+// fence (mem_fence orders nothing for them).
+#if defined(__x86_64__) && __has_builtin(__builtin_ia32_sfence)
+#define STREAM_FENCE() __builtin_ia32_sfence()
+#else
+#define STREAM_FENCE() mem_fence(CLK_GLOBAL_MEM_FENCE)
+#endif
 INLINE void storeBlockRow(global float* to, const float16* sums, int columns, global const float* lower) {
   if (columns == BLOCK_COLUMNS) {
+    if (STREAMABLE(to)) {
+      for (int j = 0; j < BLOCK_VECTORS; ++j) STREAM_VECTOR(lower ? sums[j] - vload16(0, lower + 16 * j) : sums[j], to + 16 * j);
+      return;
+    }
     for (int j = 0; j < BLOCK_VECTORS; ++j) vstore16(lower ? sums[j] - vload16(0, lower + 16 * j) : sums[j], 0, to + 16 * j);
     return;
   }
@@ -234,6 +306,7 @@ BLOCK_KERNEL void convolutionX(TEXTURE(float, output), TEXTURE(const float, inpu
     blurBlockRowX(input + AT(inputShape, 0, y, 0), inputShape.y, x0, taps, tapCount, padded, sums);
     storeBlockRow(output + AT(outputShape, x0, y, 0), sums, columns, 0);
   }
+  STREAM_FENCE();
 }
 
 BLOCK_KERNEL void convolutionY(TEXTURE(float, output), TEXTURE(const float, input), BUFFER(const float, weights),
@@ -258,41 +331,66 @@ BLOCK_KERNEL void convolutionY(TEXTURE(float, output), TEXTURE(const float, inpu
       to[i] = sum;
     }
   }
+  STREAM_FENCE();
 }
 
 // Both halves of a blur step for one block: each input row the block needs is blurred along x
-// once into a ring of tapCount rows, and each output row is the ring's rows summed along y as
-// soon as its last row is in. Every ring row is kept twice (slots i and i + tapCount), so the
-// rows of any output lie one after the other. outputSlice −1 keeps no output; a bound
-// difference stack gets the output minus the input.
+// once into a ring of tapCount + 1 rows, and output rows are the ring's rows summed along y,
+// two at a time as soon as the last row of the second is in (symmetric taps, as every Gaussian
+// has, share the loads of both). Every ring row is kept twice (slots i and i + tapCount + 1),
+// so the rows of any output pair lie one after the other. outputSlice −1 keeps no output; a
+// bound difference stack gets the output minus the input.
 BLOCK_KERNEL void convolutionSeriesXY(TEXTURE(float, output), TEXTURE(const float, input), TEXTURE(float, difference),
                                       BUFFER(const SeriesParameters, parameters), int4 grid) {
   BLOCK_EXTENT(grid);
-  const int tapCount = parameters->tapCount, r = tapCount / 2;
+  const int tapCount = parameters->tapCount, r = tapCount / 2, ringRows = tapCount + 1;
   const int width = inputShape.y, height = inputShape.z;
   const int inputSlice = parameters->inputSlice, outputSlice = parameters->outputSlice;
   const bool differences = differenceShape.w > 0;
   float taps[MAXIMUM_TAPS], padded[BLOCK_COLUMNS + MAXIMUM_TAPS];
-  float ring[2 * MAXIMUM_TAPS][BLOCK_COLUMNS];
+  float ring[2 * (MAXIMUM_TAPS + 1)][BLOCK_COLUMNS];
   for (int k = 0; k < tapCount; ++k) taps[k] = parameters->taps[k];
+  bool symmetric = true;
+  for (int k = 0; k < r; ++k) symmetric = symmetric && taps[k] == taps[tapCount - 1 - k];
+  // Stores output row `row` and its difference.
+#define STORE_OUTPUT_ROW(row, sums)                                                                                 \
+  {                                                                                                                  \
+    if (outputSlice >= 0) storeBlockRow(output + AT(outputShape, x0, (row), outputSlice), (sums), columns, 0);       \
+    if (differences) {                                                                                               \
+      storeBlockRow(difference + AT(differenceShape, x0, (row), parameters->differenceSlice), (sums), columns,       \
+                    input + AT(inputShape, x0, (row), inputSlice));                                                  \
+    }                                                                                                                \
+  }
   for (int y = y0 - r; y < yEnd + r; ++y) {
-    float16 sums[BLOCK_VECTORS];
+    float16 sums[BLOCK_VECTORS], secondSums[BLOCK_VECTORS];
     blurBlockRowX(input + AT(inputShape, 0, mirror(y, height), inputSlice), width, x0, taps, tapCount, padded, sums);
-    const int slot = (y - y0 + r) % tapCount;
+    const int slot = (y - y0 + r) % ringRows;
     for (int j = 0; j < BLOCK_VECTORS; ++j) {
       vstore16(sums[j], 0, &ring[slot][16 * j]);
-      vstore16(sums[j], 0, &ring[slot + tapCount][16 * j]);
+      vstore16(sums[j], 0, &ring[slot + ringRows][16 * j]);
     }
-    // Output row y − r takes rows y − 2r … y, the first of them in slot (y − r − y0) mod tapCount.
-    const int out = y - r;
-    if (out < y0) continue;
-    privateTapSums(&ring[(out - y0) % tapCount][0], BLOCK_COLUMNS, taps, tapCount, sums);
-    if (outputSlice >= 0) storeBlockRow(output + AT(outputShape, x0, out, outputSlice), sums, columns, 0);
-    if (differences) {
-      storeBlockRow(difference + AT(differenceShape, x0, out, parameters->differenceSlice), sums, columns,
-                    input + AT(inputShape, x0, out, inputSlice));
+    // Row y completes output row y − r, whose rows y − 2r … y begin in slot (y − r − y0) mod
+    // (tapCount + 1). Pairs start at even offsets from y0; a last row without a partner
+    // goes alone.
+    const int out = y - r, offset = out - y0;
+    if (offset < 0) continue;
+    if (offset % 2 == 1) {
+      const float* rows = &ring[(offset - 1) % ringRows][0];
+      if (symmetric) {
+        twoRowSymmetricSums(rows, taps, r, sums, secondSums);
+      } else {
+        privateTapSums(rows, BLOCK_COLUMNS, taps, tapCount, sums);
+        privateTapSums(rows + BLOCK_COLUMNS, BLOCK_COLUMNS, taps, tapCount, secondSums);
+      }
+      STORE_OUTPUT_ROW(out - 1, sums)
+      STORE_OUTPUT_ROW(out, secondSums)
+    } else if (out == yEnd - 1) {
+      privateTapSums(&ring[offset % ringRows][0], BLOCK_COLUMNS, taps, tapCount, sums);
+      STORE_OUTPUT_ROW(out, sums)
     }
   }
+#undef STORE_OUTPUT_ROW
+  STREAM_FENCE();
 }
 
 BLOCK_KERNEL void nearestNeighborDownScale(TEXTURE(float, output), TEXTURE(const float, input),
