@@ -415,17 +415,72 @@ kernel void siftInterpolate(TEXTURE(const float, dog), BUFFER(InterpolateOutput,
   output[i] = result;
 }
 
-// Weighted gradient of sample (m, n) of one Gaussian level: magnitude and orientation.
-INLINE void polarSample(global const float* level, int4 shape, int s, int m, int n, float* magnitude, float* angle) {
-  const int width = shape.y, height = shape.z;
-  const float gx = 0.5f * (level[AT(shape, mirror(m + 1, width), n, s)] - level[AT(shape, mirror(m - 1, width), n, s)]);
-  const float gy = 0.5f * (level[AT(shape, m, mirror(n + 1, height), s)] - level[AT(shape, m, mirror(n - 1, height), s)]);
-  *magnitude = sqrt(gx * gx + gy * gy);
-  *angle = angle0To2Pi(gy, gx);
+// Patch rows are taken in runs of 16 samples, one vector lane per sample: pocl cannot
+// vectorise across work-items whose loops depend on their keypoint, so each work-item
+// vectorises along its rows, as the CPU kernels do.
+#define RUN 16
+#define LANES ((float16)(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))
+#define LANE_INDICES ((int16)(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))
+
+// angle0To2Pi of 16 gradients: the same polynomial, with selects.
+INLINE float16 angle0To2Pi16(float16 y, float16 x) {
+  const float16 ax = fabs(x), ay = fabs(y);
+  const int16 steep = ay > ax;
+  const float16 mx = select(ax, ay, steep);
+  const float16 mn = select(ay, ax, steep);
+  const float16 a = mn / select((float16)1.0f, mx, mx > 0.0f);
+  const float16 s = a * a;
+  float16 r = ((((((-0.0040540580f * s + 0.0218612288f) * s - 0.0559098861f) * s + 0.0964200441f) * s - 0.1390853351f) * s +
+                0.1994653599f) * s - 0.3332985605f) * s * a + a;
+  r = select(r, 0.5f * PI_F - r, steep);
+  r = select(r, PI_F - r, x < 0.0f);
+  r = select(r, TWO_PI_F - r, y < 0.0f);
+  return select(r, r - TWO_PI_F, r >= TWO_PI_F);
+}
+
+// Halved centred differences of samples m … m + 15 of row n of slice s; up and down are rows
+// n − 1 and n + 1 after the symmetric extension. A run touching an outermost column, or
+// reaching past one, takes each lane through the extension, so every read stays in the level.
+INLINE void gradientRun(global const float* level, int4 shape, int s, int n, int up, int down, int m, float16* gx, float16* gy) {
+  const int width = shape.y;
+  global const float* row = level + AT(shape, 0, n, s);
+  global const float* above = level + AT(shape, 0, up, s);
+  global const float* below = level + AT(shape, 0, down, s);
+  if (m >= 1 && m + RUN < width) {
+    *gx = 0.5f * (vload16(0, row + m + 1) - vload16(0, row + m - 1));
+    *gy = 0.5f * (vload16(0, below + m) - vload16(0, above + m));
+    return;
+  }
+  float h[RUN], v[RUN];
+  for (int l = 0; l < RUN; ++l) {
+    const int at = mirror(m + l, width);
+    h[l] = 0.5f * (row[mirror(at + 1, width)] - row[mirror(at - 1, width)]);
+    v[l] = 0.5f * (below[at] - above[at]);
+  }
+  *gx = vload16(0, h);
+  *gy = vload16(0, v);
+}
+
+// The window's factor along x for columns m0 … m0 + count − 1, followed by a run of zeros so
+// the last run of a row may read past the patch; false when the patch is too wide to table.
+#define ROW_TABLE 96
+INLINE bool windowTable(float* table, int m0, int count, float delta, float x, float denominator) {
+  if (count > ROW_TABLE) return false;
+  for (int i = 0; i < count; ++i) {
+    const float d = (float)(m0 + i) * delta - x;
+    table[i] = exp(d * d * denominator);
+  }
+  for (int i = count; i < count + RUN; ++i) table[i] = 0;
+  return true;
+}
+
+INLINE float16 windowRun(const float* table, bool tabled, int i, float16 dx, float denominator) {
+  if (tabled) return vload16(0, table + i);
+  return exp(dx * dx * denominator);
 }
 
 // Reference orientations of one keypoint (Algorithm 11), radians in [0, 2π).
-kernel void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationResult, output),
+kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationResult, output),
                             BUFFER(const OrientationKeypoint, input), BUFFER(const OrientationParameters, parameters), int4 grid) {
   if (OUTSIDE_GRID(grid)) return;
   const size_t i = get_global_id(0);
@@ -444,20 +499,33 @@ kernel void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationR
   const int n1 = min(height - 1, (int)floor((y + radius) / p.delta));
   if (m1 < m0 || n1 < n0) return;
   const float denominator = -1.0f / (2 * windowSigma * windowSigma);
-  float histogram[ORIENTATION_BINS];
-  for (int k = 0; k < ORIENTATION_BINS; ++k) histogram[k] = 0;
+  float ex[ROW_TABLE + RUN];
+  const bool tabled = windowTable(ex, m0, m1 - m0 + 1, p.delta, x, denominator);
+  // Two copies, alternating between neighbouring samples, which mostly fall in the same bin:
+  // each addition then need not wait for the previous sample's.
+  float histograms[2 * ORIENTATION_BINS];
+  for (int k = 0; k < 2 * ORIENTATION_BINS; ++k) histograms[k] = 0;
+  int bins[RUN];
+  float weights[RUN];
   for (int n = n0; n <= n1; ++n) {
     const float dy = (float)n * p.delta - y;
     const float wy = exp(dy * dy * denominator);
-    for (int m = m0; m <= m1; ++m) {
-      const float dx = (float)m * p.delta - x;
-      float magnitude, angle;
-      polarSample(gaussians, gaussiansShape, keypoint.scale, m, n, &magnitude, &angle);
-      int bin = (int)(angle * (ORIENTATION_BINS / TWO_PI_F) + 0.5f);
-      if (bin >= ORIENTATION_BINS) bin -= ORIENTATION_BINS;
-      histogram[bin] += wy * (magnitude * exp(dx * dx * denominator));
+    const int up = mirror(n - 1, height), down = mirror(n + 1, height);
+    for (int m = m0; m <= m1; m += RUN) {
+      float16 gx, gy;
+      gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
+      const float16 dx = (convert_float16((int16)m) + LANES) * p.delta - x;
+      const float16 magnitude = sqrt(gx * gx + gy * gy) * windowRun(ex, tabled, m - m0, dx, denominator);
+      int16 bin = convert_int16(angle0To2Pi16(gy, gx) * (ORIENTATION_BINS / TWO_PI_F) + 0.5f);
+      bin = select(bin, bin - ORIENTATION_BINS, bin >= ORIENTATION_BINS);
+      vstore16(bin, 0, bins);
+      vstore16(wy * magnitude, 0, weights);
+      const int lanes = min(RUN, m1 - m + 1);
+      for (int l = 0; l < lanes; ++l) histograms[(l & 1) * ORIENTATION_BINS + bins[l]] += weights[l];
     }
   }
+  float histogram[ORIENTATION_BINS];
+  for (int k = 0; k < ORIENTATION_BINS; ++k) histogram[k] = histograms[k] + histograms[ORIENTATION_BINS + k];
   for (int pass = 0; pass < ORIENTATION_SMOOTHING; ++pass) {
     float smoothed[ORIENTATION_BINS];
     for (int k = 0; k < ORIENTATION_BINS; ++k) {
@@ -485,9 +553,17 @@ kernel void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationR
 
 // One descriptor (Algorithm 12): a 4 × 4 grid of 8-bin histograms over the patch rotated to θ,
 // trilinear weights, clamped at 0.2 and quantised.
-#define PADDED_SIDE (N_HIST + 2)
-#define BIN_STRIDE (N_ORI + 1)
-#define GRID_SIZE (PADDED_SIDE * PADDED_SIDE * BIN_STRIDE)
+//
+// The trilinear spread is kept as moments, as on the CPU: a sample adds only to the cell
+// (⌊bx⌋, ⌊by⌋) it falls in, its weight times 1, fx, fy and fx·fy for each of its two
+// orientation bins, eight neighbouring floats. The four cells' shares follow from the moments
+// once the patch is done. A cell for every ⌊b⌋ from −1 to n_hist − 1 per axis and a spare
+// orientation bin after the last leave no bounds to test.
+#define MOMENTS 4
+#define MOMENT_SIDE (N_HIST + 1)
+#define CELL_STRIDE ((N_ORI + 1) * MOMENTS)
+#define MOMENT_GRID (MOMENT_SIDE * MOMENT_SIDE * CELL_STRIDE)
+
 // Narrows [low, high] to the dx with |dx·slope + offset| < limit; false when nothing is left.
 INLINE bool clipSpan(float slope, float offset, float limit, float* low, float* high) {
   if (fabs(slope) < 1e-12f) return fabs(offset) < limit;
@@ -502,9 +578,18 @@ INLINE bool clipSpan(float slope, float offset, float limit, float* low, float* 
   return *low <= *high;
 }
 
-#define DESCRIPTOR_ROW_TABLE 96
+// Moments 1, fx, fy, fx·fy of orientation bin o in the cell of grid index (gy, gx) = (⌊by⌋ + 1, ⌊bx⌋ + 1).
+#define MOMENT(gy, gx, o, k) moments[((gy) * MOMENT_SIDE + (gx)) * CELL_STRIDE + (o) * MOMENTS + (k)]
 
-kernel void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorResult, output),
+// Cell (r, c)'s share of bin o: (1 − fx)(1 − fy) from the samples that fall in it, fx(1 − fy)
+// from those in the cell to its left, (1 − fx)fy from the cell above and fx·fy from the one
+// above left.
+INLINE float cellShare(const float* moments, int r, int c, int o) {
+  return (MOMENT(r + 1, c + 1, o, 0) - MOMENT(r + 1, c + 1, o, 1) - MOMENT(r + 1, c + 1, o, 2) + MOMENT(r + 1, c + 1, o, 3)) +
+         (MOMENT(r + 1, c, o, 1) - MOMENT(r + 1, c, o, 3)) + (MOMENT(r, c + 1, o, 2) - MOMENT(r, c + 1, o, 3)) + MOMENT(r, c, o, 3);
+}
+
+kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorResult, output),
                             BUFFER(const DescriptorInput, input), BUFFER(const DescriptorParameters, parameters), int4 grid) {
   if (OUTSIDE_GRID(grid)) return;
   const size_t i = get_global_id(0);
@@ -522,21 +607,20 @@ kernel void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorRe
   const int m0 = max(0, m0Wanted), m1 = min(width - 1, m1Wanted);
   const int n0 = max(0, n0Wanted), n1 = min(height - 1, n1Wanted);
   result->valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
-  float padded[GRID_SIZE];
-  for (int k = 0; k < GRID_SIZE; ++k) padded[k] = 0;
+  // Two copies of the moments, alternating between neighbouring samples, which mostly feed the
+  // same entries: each addition then need not wait for the previous sample's.
+  float moments[2 * MOMENT_GRID];
+  for (int k = 0; k < 2 * MOMENT_GRID; ++k) moments[k] = 0;
   const float windowSigma = LAMBDA_DESCRIPTOR * sigma;
   const float denominator = -1.0f / (2 * windowSigma * windowSigma);
   const float c = cos(keypoint.theta) / sigma, s = sin(keypoint.theta) / sigma;
   const float limit = LAMBDA_DESCRIPTOR * (N_HIST + 1) / N_HIST;
   const float inverseBinWidth = N_HIST / (2 * LAMBDA_DESCRIPTOR);
   const float centreOffset = 0.5f * (N_HIST - 1);
-  // The window's factor along x, one value per column, when the patch is narrow enough.
-  float ex[DESCRIPTOR_ROW_TABLE];
-  const bool tabled = m1 - m0 + 1 <= DESCRIPTOR_ROW_TABLE;
-  for (int m = m0; tabled && m <= m1; ++m) {
-    const float dx = (float)m * p.delta - x;
-    ex[m - m0] = exp(dx * dx * denominator);
-  }
+  float ex[ROW_TABLE + RUN];
+  const bool tabled = m0 <= m1 && windowTable(ex, m0, m1 - m0 + 1, p.delta, x, denominator);
+  int offsets[RUN];
+  float lowBins[RUN], highBins[RUN], fxs[RUN], fys[RUN];
   for (int n = n0; n <= n1; ++n) {
     const float dy = (float)n * p.delta - y;
     const float wy = exp(dy * dy * denominator);
@@ -545,46 +629,54 @@ kernel void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorRe
     if (!clipSpan(c, dy * s, limit, &low, &high) || !clipSpan(-s, dy * c, limit, &low, &high)) continue;
     const int first = max(m0, (int)ceil((x + low) / p.delta) - 1);
     const int last = min(m1, (int)floor((x + high) / p.delta) + 1);
-    for (int m = first; m <= last; ++m) {
-      const float dx = (float)m * p.delta - x;
-      const float xHat = dx * c + dy * s;
-      const float yHat = -dx * s + dy * c;
-      if (!(fabs(xHat) < limit && fabs(yHat) < limit)) continue;
-      float magnitude, angle;
-      polarSample(gaussians, gaussiansShape, keypoint.scale, m, n, &magnitude, &angle);
-      const float window = tabled ? ex[m - m0] : exp(dx * dx * denominator);
-      const float contribution = wy * (magnitude * window);
-      if (contribution == 0) continue;
-      float a = angle - keypoint.theta;
-      a = a < 0 ? a + TWO_PI_F : a;
-      a = a >= TWO_PI_F ? a - TWO_PI_F : a;
-      const float bx = xHat * inverseBinWidth + centreOffset;
-      const float by = yHat * inverseBinWidth + centreOffset;
-      const float bo = a * (N_ORI / TWO_PI_F);
-      const int ix = clamp((int)floor(bx), -1, N_HIST - 1);
-      const int iy = clamp((int)floor(by), -1, N_HIST - 1);
-      int io = (int)bo;
-      const float fx = bx - (float)ix, fy = by - (float)iy, fo = bo - (float)io;
-      io = io >= N_ORI ? io - N_ORI : io;
-      const int at = ((iy + 1) * PADDED_SIDE + (ix + 1)) * BIN_STRIDE + io;
-      const float w0 = (1 - fy) * contribution, w1 = fy * contribution;
-      const float w00 = w0 * (1 - fx), w01 = w0 * fx, w10 = w1 * (1 - fx), w11 = w1 * fx;
-      padded[at] += w00 * (1 - fo);
-      padded[at + 1] += w00 * fo;
-      padded[at + BIN_STRIDE] += w01 * (1 - fo);
-      padded[at + BIN_STRIDE + 1] += w01 * fo;
-      padded[at + PADDED_SIDE * BIN_STRIDE] += w10 * (1 - fo);
-      padded[at + PADDED_SIDE * BIN_STRIDE + 1] += w10 * fo;
-      padded[at + (PADDED_SIDE + 1) * BIN_STRIDE] += w11 * (1 - fo);
-      padded[at + (PADDED_SIDE + 1) * BIN_STRIDE + 1] += w11 * fo;
+    const int up = mirror(n - 1, height), down = mirror(n + 1, height);
+    for (int m = first; m <= last; m += RUN) {
+      float16 gx, gy;
+      gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
+      const float16 dx = (convert_float16((int16)m) + LANES) * p.delta - x;
+      const float16 magnitude = sqrt(gx * gx + gy * gy) * windowRun(ex, tabled, m - m0, dx, denominator);
+      // Patch coordinates in units of σ, rotated to the reference orientation.
+      const float16 xHat = dx * c + dy * s;
+      const float16 yHat = -dx * s + dy * c;
+      const int16 inside = (fabs(xHat) < limit) & (fabs(yHat) < limit) & (LANE_INDICES <= last - m);
+      const float16 weighted = select((float16)0.0f, wy * magnitude, inside);
+      float16 a = angle0To2Pi16(gy, gx) - keypoint.theta;
+      a = select(a, a + TWO_PI_F, a < 0.0f);
+      a = select(a, a - TWO_PI_F, a >= TWO_PI_F);
+      const float16 bx = xHat * inverseBinWidth + centreOffset;
+      const float16 by = yHat * inverseBinWidth + centreOffset;
+      const float16 bo = a * (N_ORI / TWO_PI_F);
+      // ⌊v⌋ as a truncation and a compare (true is −1). Inside the patch −1 < bx, by < n_hist;
+      // the clamp guards against rounding and keeps samples outside it, which add nothing, in
+      // the grid.
+      int16 ix = convert_int16(bx);
+      ix = clamp(ix + (bx < convert_float16(ix)), -1, N_HIST - 1);
+      int16 iy = convert_int16(by);
+      iy = clamp(iy + (by < convert_float16(iy)), -1, N_HIST - 1);
+      int16 io = convert_int16(bo);
+      const float16 fo = bo - convert_float16(io);
+      io = select(io, io - N_ORI, io >= N_ORI);
+      vstore16(((iy + 1) * MOMENT_SIDE + (ix + 1)) * CELL_STRIDE + io * MOMENTS, 0, offsets);
+      vstore16(bx - convert_float16(ix), 0, fxs);
+      vstore16(by - convert_float16(iy), 0, fys);
+      vstore16((1 - fo) * weighted, 0, lowBins);
+      vstore16(fo * weighted, 0, highBins);
+      const int lanes = min(RUN, last - m + 1);
+      for (int l = 0; l < lanes; ++l) {
+        const float fx = fxs[l], fy = fys[l];
+        const float4 spread = (float4)(1.0f, fx, fy, fx * fy);
+        float* at = moments + (l & 1) * MOMENT_GRID + offsets[l];
+        vstore8(vload8(0, at) + (float8)(lowBins[l] * spread, highBins[l] * spread), 0, at);
+      }
     }
   }
+  for (int k = 0; k < MOMENT_GRID; ++k) moments[k] += moments[MOMENT_GRID + k];
   float histogram[FEATURES];
   for (int r = 0; r < N_HIST; ++r) {
     for (int col = 0; col < N_HIST; ++col) {
-      const int cell = ((r + 1) * PADDED_SIDE + (col + 1)) * BIN_STRIDE;
-      for (int b = 0; b < N_ORI; ++b) histogram[(r * N_HIST + col) * N_ORI + b] = padded[cell + b];
-      histogram[(r * N_HIST + col) * N_ORI] += padded[cell + N_ORI];
+      float* out = histogram + (r * N_HIST + col) * N_ORI;
+      for (int b = 0; b < N_ORI; ++b) out[b] = cellShare(moments, r, col, b);
+      out[0] += cellShare(moments, r, col, N_ORI);
     }
   }
   float norm = 0;
@@ -592,7 +684,8 @@ kernel void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorRe
   const float clampAt = 0.2f * sqrt(norm);
   float clampedNorm = 0;
   for (int k = 0; k < FEATURES; ++k) {
-    histogram[k] = fmin(histogram[k], clampAt);
+    // Rounding in the moments can leave an empty entry a hair below zero.
+    histogram[k] = clamp(histogram[k], 0.0f, clampAt);
     clampedNorm += histogram[k] * histogram[k];
   }
   clampedNorm = sqrt(clampedNorm);
