@@ -422,6 +422,11 @@ kernel void siftInterpolate(TEXTURE(const float, dog), BUFFER(InterpolateOutput,
 #define LANES ((float16)(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))
 #define LANE_INDICES ((int16)(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))
 
+// 16 floats from anywhere a float may be: pocl builds vload16 from eight 8-byte loads, while
+// a vector type aligned like a float reads them with one unaligned load.
+typedef float16 __attribute__((aligned(4))) unalignedFloat16;
+#define LOAD16(p) (*(global const unalignedFloat16*)(p))
+
 // angle0To2Pi of 16 gradients: the same polynomial, with selects.
 INLINE float16 angle0To2Pi16(float16 y, float16 x) {
   const float16 ax = fabs(x), ay = fabs(y);
@@ -447,8 +452,8 @@ INLINE void gradientRun(global const float* level, int4 shape, int s, int n, int
   global const float* above = level + AT(shape, 0, up, s);
   global const float* below = level + AT(shape, 0, down, s);
   if (m >= 1 && m + RUN < width) {
-    *gx = 0.5f * (vload16(0, row + m + 1) - vload16(0, row + m - 1));
-    *gy = 0.5f * (vload16(0, below + m) - vload16(0, above + m));
+    *gx = 0.5f * (LOAD16(row + m + 1) - LOAD16(row + m - 1));
+    *gy = 0.5f * (LOAD16(below + m) - LOAD16(above + m));
     return;
   }
   float h[RUN], v[RUN];
@@ -461,16 +466,24 @@ INLINE void gradientRun(global const float* level, int4 shape, int s, int n, int
   *gy = vload16(0, v);
 }
 
-// The window's factor along x for columns m0 … m0 + count − 1, followed by a run of zeros so
-// the last run of a row may read past the patch; false when the patch is too wide to table.
+// Patch rows lie a whole level row apart, too far for the hardware to foresee, so each row
+// asks for one further down while it is taken. pocl's prefetch() does nothing; the address
+// only names a cache line, so it goes through an integer to the compiler's own prefetch.
+INLINE void prefetchSpan(global const float* p, int count) {
+  for (int i = 0; i < count + 15; i += 16) __builtin_prefetch((const void*)(ulong)(p + i));
+}
+
+// The window's factor for samples m0 … m0 + count − 1 along one axis, 16 at a time, and one
+// run beyond, so a run that starts anywhere in the patch reads only entries taken; false when
+// the patch is too wide to table.
 #define ROW_TABLE 96
-INLINE bool windowTable(float* table, int m0, int count, float delta, float x, float denominator) {
+#define TABLE_SIZE (ROW_TABLE + 2 * RUN)
+INLINE bool windowTable(float* table, int m0, int count, float delta, float centre, float denominator) {
   if (count > ROW_TABLE) return false;
-  for (int i = 0; i < count; ++i) {
-    const float d = (float)(m0 + i) * delta - x;
-    table[i] = exp(d * d * denominator);
+  for (int i = 0; i < count + RUN; i += RUN) {
+    const float16 d = (convert_float16((int16)(m0 + i)) + LANES) * delta - centre;
+    vstore16(exp(d * d * denominator), 0, table + i);
   }
-  for (int i = count; i < count + RUN; ++i) table[i] = 0;
   return true;
 }
 
@@ -499,8 +512,9 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftOrientation(TEXTU
   const int n1 = min(height - 1, (int)floor((y + radius) / p.delta));
   if (m1 < m0 || n1 < n0) return;
   const float denominator = -1.0f / (2 * windowSigma * windowSigma);
-  float ex[ROW_TABLE + RUN];
+  float ex[TABLE_SIZE], ey[TABLE_SIZE];
   const bool tabled = windowTable(ex, m0, m1 - m0 + 1, p.delta, x, denominator);
+  const bool rowsTabled = windowTable(ey, n0, n1 - n0 + 1, p.delta, y, denominator);
   // Two copies, alternating between neighbouring samples, which mostly fall in the same bin:
   // each addition then need not wait for the previous sample's.
   float histograms[2 * ORIENTATION_BINS];
@@ -509,8 +523,9 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftOrientation(TEXTU
   float weights[RUN];
   for (int n = n0; n <= n1; ++n) {
     const float dy = (float)n * p.delta - y;
-    const float wy = exp(dy * dy * denominator);
+    const float wy = rowsTabled ? ey[n - n0] : exp(dy * dy * denominator);
     const int up = mirror(n - 1, height), down = mirror(n + 1, height);
+    if (n + 3 < height) prefetchSpan(gaussians + AT(gaussiansShape, m0, n + 3, keypoint.scale), m1 - m0 + 1);
     for (int m = m0; m <= m1; m += RUN) {
       float16 gx, gy;
       gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
@@ -617,19 +632,21 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTU
   const float limit = LAMBDA_DESCRIPTOR * (N_HIST + 1) / N_HIST;
   const float inverseBinWidth = N_HIST / (2 * LAMBDA_DESCRIPTOR);
   const float centreOffset = 0.5f * (N_HIST - 1);
-  float ex[ROW_TABLE + RUN];
+  float ex[TABLE_SIZE], ey[TABLE_SIZE];
   const bool tabled = m0 <= m1 && windowTable(ex, m0, m1 - m0 + 1, p.delta, x, denominator);
+  const bool rowsTabled = n0 <= n1 && windowTable(ey, n0, n1 - n0 + 1, p.delta, y, denominator);
   int offsets[RUN];
   float lowBins[RUN], highBins[RUN], fxs[RUN], fys[RUN];
   for (int n = n0; n <= n1; ++n) {
     const float dy = (float)n * p.delta - y;
-    const float wy = exp(dy * dy * denominator);
+    const float wy = rowsTabled ? ey[n - n0] : exp(dy * dy * denominator);
     // Only the columns around the part of the row inside the patch turned by θ.
     float low = -INFINITY, high = INFINITY;
     if (!clipSpan(c, dy * s, limit, &low, &high) || !clipSpan(-s, dy * c, limit, &low, &high)) continue;
     const int first = max(m0, (int)ceil((x + low) / p.delta) - 1);
     const int last = min(m1, (int)floor((x + high) / p.delta) + 1);
     const int up = mirror(n - 1, height), down = mirror(n + 1, height);
+    if (n + 3 < height) prefetchSpan(gaussians + AT(gaussiansShape, first, n + 3, keypoint.scale), last - first + 1);
     for (int m = first; m <= last; m += RUN) {
       float16 gx, gy;
       gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
