@@ -425,6 +425,7 @@ kernel void siftInterpolate(TEXTURE(const float, dog), BUFFER(InterpolateOutput,
 // 16 floats from anywhere a float may be: pocl builds vload16 from eight 8-byte loads, while
 // a vector type aligned like a float reads them with one unaligned load.
 typedef float16 __attribute__((aligned(4))) unalignedFloat16;
+typedef float8 __attribute__((aligned(4))) unalignedFloat8;
 #define LOAD16(p) (*(global const unalignedFloat16*)(p))
 
 // angle0To2Pi of 16 gradients: the same polynomial, with selects.
@@ -593,6 +594,37 @@ INLINE bool clipSpan(float slope, float offset, float limit, float* low, float* 
   return *low <= *high;
 }
 
+// Lane l of a … h to shares[8·l] … shares[8·l + 7], in three rounds of shuffles (pairs,
+// quadruples, octets) rather than 128 scalar moves.
+#define SHUFFLE __builtin_shufflevector
+#define PAIRS_LOW 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23
+#define PAIRS_HIGH 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31
+#define QUADS_LOW 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23
+#define QUADS_HIGH 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31
+#define OCTETS_LOW 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23
+#define OCTETS_HIGH 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31
+INLINE void interleaveMoments(float16 a, float16 b, float16 c, float16 d, float16 e, float16 f, float16 g, float16 h,
+                              float* shares) {
+  const float16 ab0 = SHUFFLE(a, b, PAIRS_LOW), ab1 = SHUFFLE(a, b, PAIRS_HIGH);
+  const float16 cd0 = SHUFFLE(c, d, PAIRS_LOW), cd1 = SHUFFLE(c, d, PAIRS_HIGH);
+  const float16 ef0 = SHUFFLE(e, f, PAIRS_LOW), ef1 = SHUFFLE(e, f, PAIRS_HIGH);
+  const float16 gh0 = SHUFFLE(g, h, PAIRS_LOW), gh1 = SHUFFLE(g, h, PAIRS_HIGH);
+  // abcdK and efghK hold lanes 4K … 4K + 3.
+  const float16 abcd0 = SHUFFLE(ab0, cd0, QUADS_LOW), abcd1 = SHUFFLE(ab0, cd0, QUADS_HIGH);
+  const float16 abcd2 = SHUFFLE(ab1, cd1, QUADS_LOW), abcd3 = SHUFFLE(ab1, cd1, QUADS_HIGH);
+  const float16 efgh0 = SHUFFLE(ef0, gh0, QUADS_LOW), efgh1 = SHUFFLE(ef0, gh0, QUADS_HIGH);
+  const float16 efgh2 = SHUFFLE(ef1, gh1, QUADS_LOW), efgh3 = SHUFFLE(ef1, gh1, QUADS_HIGH);
+  float16* out = (float16*)shares;
+  out[0] = SHUFFLE(abcd0, efgh0, OCTETS_LOW);
+  out[1] = SHUFFLE(abcd0, efgh0, OCTETS_HIGH);
+  out[2] = SHUFFLE(abcd1, efgh1, OCTETS_LOW);
+  out[3] = SHUFFLE(abcd1, efgh1, OCTETS_HIGH);
+  out[4] = SHUFFLE(abcd2, efgh2, OCTETS_LOW);
+  out[5] = SHUFFLE(abcd2, efgh2, OCTETS_HIGH);
+  out[6] = SHUFFLE(abcd3, efgh3, OCTETS_LOW);
+  out[7] = SHUFFLE(abcd3, efgh3, OCTETS_HIGH);
+}
+
 // Moments 1, fx, fy, fx·fy of orientation bin o in the cell of grid index (gy, gx) = (⌊by⌋ + 1, ⌊bx⌋ + 1).
 #define MOMENT(gy, gx, o, k) moments[((gy) * MOMENT_SIDE + (gx)) * CELL_STRIDE + (o) * MOMENTS + (k)]
 
@@ -635,8 +667,9 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTU
   float ex[TABLE_SIZE], ey[TABLE_SIZE];
   const bool tabled = m0 <= m1 && windowTable(ex, m0, m1 - m0 + 1, p.delta, x, denominator);
   const bool rowsTabled = n0 <= n1 && windowTable(ey, n0, n1 - n0 + 1, p.delta, y, denominator);
-  int offsets[RUN];
-  float lowBins[RUN], highBins[RUN], fxs[RUN], fys[RUN];
+  // One run's grid offsets, and its moments with each sample's eight side by side.
+  int offsets[RUN] __attribute__((aligned(64)));
+  float shares[8 * RUN] __attribute__((aligned(64)));
   for (int n = n0; n <= n1; ++n) {
     const float dy = (float)n * p.delta - y;
     const float wy = rowsTabled ? ey[n - n0] : exp(dy * dy * denominator);
@@ -673,17 +706,15 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTU
       int16 io = convert_int16(bo);
       const float16 fo = bo - convert_float16(io);
       io = select(io, io - N_ORI, io >= N_ORI);
-      vstore16(((iy + 1) * MOMENT_SIDE + (ix + 1)) * CELL_STRIDE + io * MOMENTS, 0, offsets);
-      vstore16(bx - convert_float16(ix), 0, fxs);
-      vstore16(by - convert_float16(iy), 0, fys);
-      vstore16((1 - fo) * weighted, 0, lowBins);
-      vstore16(fo * weighted, 0, highBins);
+      *(int16*)offsets = ((iy + 1) * MOMENT_SIDE + (ix + 1)) * CELL_STRIDE + io * MOMENTS;
+      const float16 fx = bx - convert_float16(ix), fy = by - convert_float16(iy);
+      const float16 lowBin = (1 - fo) * weighted, highBin = fo * weighted;
+      interleaveMoments(lowBin, lowBin * fx, lowBin * fy, lowBin * (fx * fy), highBin, highBin * fx, highBin * fy,
+                        highBin * (fx * fy), shares);
       const int lanes = min(RUN, last - m + 1);
       for (int l = 0; l < lanes; ++l) {
-        const float fx = fxs[l], fy = fys[l];
-        const float4 spread = (float4)(1.0f, fx, fy, fx * fy);
         float* at = moments + (l & 1) * MOMENT_GRID + offsets[l];
-        vstore8(vload8(0, at) + (float8)(lowBins[l] * spread, highBins[l] * spread), 0, at);
+        *(unalignedFloat8*)at += *(const float8*)(shares + 8 * l);
       }
     }
   }
