@@ -520,8 +520,8 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftOrientation(TEXTU
   // each addition then need not wait for the previous sample's.
   float histograms[2 * ORIENTATION_BINS];
   for (int k = 0; k < 2 * ORIENTATION_BINS; ++k) histograms[k] = 0;
-  int bins[RUN];
-  float weights[RUN];
+  int bins[RUN] __attribute__((aligned(64)));
+  float weights[RUN] __attribute__((aligned(64)));
   for (int n = n0; n <= n1; ++n) {
     const float dy = (float)n * p.delta - y;
     const float wy = rowsTabled ? ey[n - n0] : exp(dy * dy * denominator);
@@ -534,8 +534,8 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftOrientation(TEXTU
       const float16 magnitude = sqrt(gx * gx + gy * gy) * windowRun(ex, tabled, m - m0, dx, denominator);
       int16 bin = convert_int16(angle0To2Pi16(gy, gx) * (ORIENTATION_BINS / TWO_PI_F) + 0.5f);
       bin = select(bin, bin - ORIENTATION_BINS, bin >= ORIENTATION_BINS);
-      vstore16(bin, 0, bins);
-      vstore16(wy * magnitude, 0, weights);
+      *(int16*)bins = bin;
+      *(float16*)weights = wy * magnitude;
       const int lanes = min(RUN, m1 - m + 1);
       for (int l = 0; l < lanes; ++l) histograms[(l & 1) * ORIENTATION_BINS + bins[l]] += weights[l];
     }
@@ -654,10 +654,11 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTU
   const int m0 = max(0, m0Wanted), m1 = min(width - 1, m1Wanted);
   const int n0 = max(0, n0Wanted), n1 = min(height - 1, n1Wanted);
   result->valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
-  // Two copies of the moments, alternating between neighbouring samples, which mostly feed the
-  // same entries: each addition then need not wait for the previous sample's.
-  float moments[2 * MOMENT_GRID];
-  for (int k = 0; k < 2 * MOMENT_GRID; ++k) moments[k] = 0;
+  // Four copies of the moments, taken in turn by neighbouring samples, which mostly feed the
+  // same entries: each addition then need not wait for the previous samples' (two copies
+  // measured 2 % slower).
+  float moments[4 * MOMENT_GRID];
+  for (int k = 0; k < 4 * MOMENT_GRID; ++k) moments[k] = 0;
   const float windowSigma = LAMBDA_DESCRIPTOR * sigma;
   const float denominator = -1.0f / (2 * windowSigma * windowSigma);
   const float c = cos(keypoint.theta) / sigma, s = sin(keypoint.theta) / sigma;
@@ -713,12 +714,12 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTU
                         highBin * (fx * fy), shares);
       const int lanes = min(RUN, last - m + 1);
       for (int l = 0; l < lanes; ++l) {
-        float* at = moments + (l & 1) * MOMENT_GRID + offsets[l];
+        float* at = moments + (l & 3) * MOMENT_GRID + offsets[l];
         *(unalignedFloat8*)at += *(const float8*)(shares + 8 * l);
       }
     }
   }
-  for (int k = 0; k < MOMENT_GRID; ++k) moments[k] += moments[MOMENT_GRID + k];
+  for (int k = 0; k < MOMENT_GRID; ++k) moments[k] = (moments[k] + moments[MOMENT_GRID + k]) + (moments[2 * MOMENT_GRID + k] + moments[3 * MOMENT_GRID + k]);
   float histogram[FEATURES];
   for (int r = 0; r < N_HIST; ++r) {
     for (int col = 0; col < N_HIST; ++col) {
