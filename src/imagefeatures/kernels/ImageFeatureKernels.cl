@@ -636,90 +636,13 @@ INLINE float cellShare(const float* moments, int r, int c, int o) {
          (MOMENT(r + 1, c, o, 1) - MOMENT(r + 1, c, o, 3)) + (MOMENT(r, c + 1, o, 2) - MOMENT(r, c + 1, o, 3)) + MOMENT(r, c, o, 3);
 }
 
-kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorResult, output),
-                            BUFFER(const DescriptorInput, input), BUFFER(const DescriptorParameters, parameters), int4 grid) {
-  if (OUTSIDE_GRID(grid)) return;
-  const size_t i = get_global_id(0);
-  const DescriptorInput keypoint = input[i];
-  const DescriptorParameters p = parameters[0];
-  global DescriptorResult* result = output + i;
-  result->keypoint = keypoint.keypoint;
-  result->theta = keypoint.theta;
-  const int width = gaussiansShape.y, height = gaussiansShape.z;
-  const float x = (float)keypoint.absoluteX, y = (float)keypoint.absoluteY;
-  const float sigma = (p.delta / DELTA_MINIMUM) * SIGMA_MINIMUM * exp2(((float)keypoint.scale + keypoint.subScale) / (float)p.scalesPerOctave);
-  const float halfWidth = sqrt(2.0f) * LAMBDA_DESCRIPTOR * sigma * (N_HIST + 1) / N_HIST;
-  const int m0Wanted = (int)ceil((x - halfWidth) / p.delta), m1Wanted = (int)floor((x + halfWidth) / p.delta);
-  const int n0Wanted = (int)ceil((y - halfWidth) / p.delta), n1Wanted = (int)floor((y + halfWidth) / p.delta);
-  const int m0 = max(0, m0Wanted), m1 = min(width - 1, m1Wanted);
-  const int n0 = max(0, n0Wanted), n1 = min(height - 1, n1Wanted);
-  result->valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
-  // Four copies of the moments, taken in turn by neighbouring samples, which mostly feed the
-  // same entries: each addition then need not wait for the previous samples' (two copies
-  // measured 2 % slower).
-  float moments[4 * MOMENT_GRID];
-  for (int k = 0; k < 4 * MOMENT_GRID; ++k) moments[k] = 0;
-  const float windowSigma = LAMBDA_DESCRIPTOR * sigma;
-  const float denominator = -1.0f / (2 * windowSigma * windowSigma);
-  const float c = cos(keypoint.theta) / sigma, s = sin(keypoint.theta) / sigma;
-  const float limit = LAMBDA_DESCRIPTOR * (N_HIST + 1) / N_HIST;
-  const float inverseBinWidth = N_HIST / (2 * LAMBDA_DESCRIPTOR);
-  const float centreOffset = 0.5f * (N_HIST - 1);
-  float ex[TABLE_SIZE], ey[TABLE_SIZE];
-  const bool tabled = m0 <= m1 && windowTable(ex, m0, m1 - m0 + 1, p.delta, x, denominator);
-  const bool rowsTabled = n0 <= n1 && windowTable(ey, n0, n1 - n0 + 1, p.delta, y, denominator);
-  // One run's grid offsets, and its moments with each sample's eight side by side.
-  int offsets[RUN] __attribute__((aligned(64)));
-  float shares[8 * RUN] __attribute__((aligned(64)));
-  for (int n = n0; n <= n1; ++n) {
-    const float dy = (float)n * p.delta - y;
-    const float wy = rowsTabled ? ey[n - n0] : exp(dy * dy * denominator);
-    // Only the columns around the part of the row inside the patch turned by θ.
-    float low = -INFINITY, high = INFINITY;
-    if (!clipSpan(c, dy * s, limit, &low, &high) || !clipSpan(-s, dy * c, limit, &low, &high)) continue;
-    const int first = max(m0, (int)ceil((x + low) / p.delta) - 1);
-    const int last = min(m1, (int)floor((x + high) / p.delta) + 1);
-    const int up = mirror(n - 1, height), down = mirror(n + 1, height);
-    if (n + 3 < height) prefetchSpan(gaussians + AT(gaussiansShape, first, n + 3, keypoint.scale), last - first + 1);
-    for (int m = first; m <= last; m += RUN) {
-      float16 gx, gy;
-      gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
-      const float16 dx = (convert_float16((int16)m) + LANES) * p.delta - x;
-      const float16 magnitude = sqrt(gx * gx + gy * gy) * windowRun(ex, tabled, m - m0, dx, denominator);
-      // Patch coordinates in units of σ, rotated to the reference orientation.
-      const float16 xHat = dx * c + dy * s;
-      const float16 yHat = -dx * s + dy * c;
-      const int16 inside = (fabs(xHat) < limit) & (fabs(yHat) < limit) & (LANE_INDICES <= last - m);
-      const float16 weighted = select((float16)0.0f, wy * magnitude, inside);
-      float16 a = angle0To2Pi16(gy, gx) - keypoint.theta;
-      a = select(a, a + TWO_PI_F, a < 0.0f);
-      a = select(a, a - TWO_PI_F, a >= TWO_PI_F);
-      const float16 bx = xHat * inverseBinWidth + centreOffset;
-      const float16 by = yHat * inverseBinWidth + centreOffset;
-      const float16 bo = a * (N_ORI / TWO_PI_F);
-      // ⌊v⌋ as a truncation and a compare (true is −1). Inside the patch −1 < bx, by < n_hist;
-      // the clamp guards against rounding and keeps samples outside it, which add nothing, in
-      // the grid.
-      int16 ix = convert_int16(bx);
-      ix = clamp(ix + (bx < convert_float16(ix)), -1, N_HIST - 1);
-      int16 iy = convert_int16(by);
-      iy = clamp(iy + (by < convert_float16(iy)), -1, N_HIST - 1);
-      int16 io = convert_int16(bo);
-      const float16 fo = bo - convert_float16(io);
-      io = select(io, io - N_ORI, io >= N_ORI);
-      *(int16*)offsets = ((iy + 1) * MOMENT_SIDE + (ix + 1)) * CELL_STRIDE + io * MOMENTS;
-      const float16 fx = bx - convert_float16(ix), fy = by - convert_float16(iy);
-      const float16 lowBin = (1 - fo) * weighted, highBin = fo * weighted;
-      interleaveMoments(lowBin, lowBin * fx, lowBin * fy, lowBin * (fx * fy), highBin, highBin * fx, highBin * fy,
-                        highBin * (fx * fy), shares);
-      const int lanes = min(RUN, last - m + 1);
-      for (int l = 0; l < lanes; ++l) {
-        float* at = moments + (l & 3) * MOMENT_GRID + offsets[l];
-        *(unalignedFloat8*)at += *(const float8*)(shares + 8 * l);
-      }
-    }
+// The 128 features of one descriptor from its copies of the moment grid (summed into the
+// first): each cell's histogram gathered from the moments of the four cells whose samples
+// reach it, the spare bin folded back onto bin 0, clamped at 0.2 of the norm and quantised.
+INLINE void quantisedFeatures(float* moments, int copies, global int* features) {
+  for (int copy = 1; copy < copies; ++copy) {
+    for (int k = 0; k < MOMENT_GRID; ++k) moments[k] += moments[copy * MOMENT_GRID + k];
   }
-  for (int k = 0; k < MOMENT_GRID; ++k) moments[k] = (moments[k] + moments[MOMENT_GRID + k]) + (moments[2 * MOMENT_GRID + k] + moments[3 * MOMENT_GRID + k]);
   float histogram[FEATURES];
   for (int r = 0; r < N_HIST; ++r) {
     for (int col = 0; col < N_HIST; ++col) {
@@ -738,7 +661,135 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTU
     clampedNorm += histogram[k] * histogram[k];
   }
   clampedNorm = sqrt(clampedNorm);
-  for (int k = 0; k < FEATURES; ++k) {
-    result->features[k] = clampedNorm > 0 ? min(255, (int)(512.0f * histogram[k] / clampedNorm)) : 0;
+  for (int k = 0; k < FEATURES; ++k) features[k] = clampedNorm > 0 ? min(255, (int)(512.0f * histogram[k] / clampedNorm)) : 0;
+}
+
+INLINE bool samePlace(DescriptorInput a, DescriptorInput b) {
+  return a.keypoint == b.keypoint && a.absoluteX == b.absoluteX && a.absoluteY == b.absoluteY && a.scale == b.scale &&
+         a.subScale == b.subScale;
+}
+
+// Orientations of one keypoint described in one pass over its patch.
+#define SHARED_ORIENTATIONS 4
+
+// Entries that describe one keypoint at several orientations follow one another (the host
+// lists them so); the first entry's work-item describes them all, sharing the window and the
+// polar gradients of each run, and the others return at once.
+kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorResult, output),
+                            BUFFER(const DescriptorInput, input), BUFFER(const DescriptorParameters, parameters), int4 grid) {
+  if (OUTSIDE_GRID(grid)) return;
+  const size_t i = get_global_id(0);
+  const DescriptorInput keypoint = input[i];
+  if (i > 0 && samePlace(input[i - 1], keypoint)) return;
+  size_t end = i + 1;
+  while (end < (size_t)grid.x && samePlace(input[end], keypoint)) ++end;
+  const DescriptorParameters p = parameters[0];
+  const int width = gaussiansShape.y, height = gaussiansShape.z;
+  const float x = (float)keypoint.absoluteX, y = (float)keypoint.absoluteY;
+  const float sigma = (p.delta / DELTA_MINIMUM) * SIGMA_MINIMUM * exp2(((float)keypoint.scale + keypoint.subScale) / (float)p.scalesPerOctave);
+  const float halfWidth = sqrt(2.0f) * LAMBDA_DESCRIPTOR * sigma * (N_HIST + 1) / N_HIST;
+  const int m0Wanted = (int)ceil((x - halfWidth) / p.delta), m1Wanted = (int)floor((x + halfWidth) / p.delta);
+  const int n0Wanted = (int)ceil((y - halfWidth) / p.delta), n1Wanted = (int)floor((y + halfWidth) / p.delta);
+  const int m0 = max(0, m0Wanted), m1 = min(width - 1, m1Wanted);
+  const int n0 = max(0, n0Wanted), n1 = min(height - 1, n1Wanted);
+  const int valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
+  const float windowSigma = LAMBDA_DESCRIPTOR * sigma;
+  const float denominator = -1.0f / (2 * windowSigma * windowSigma);
+  const float limit = LAMBDA_DESCRIPTOR * (N_HIST + 1) / N_HIST;
+  const float inverseBinWidth = N_HIST / (2 * LAMBDA_DESCRIPTOR);
+  const float centreOffset = 0.5f * (N_HIST - 1);
+  float ex[TABLE_SIZE], ey[TABLE_SIZE];
+  const bool tabled = m0 <= m1 && windowTable(ex, m0, m1 - m0 + 1, p.delta, x, denominator);
+  const bool rowsTabled = n0 <= n1 && windowTable(ey, n0, n1 - n0 + 1, p.delta, y, denominator);
+  // Four moment grids, shared out among the pass's orientations. Neighbouring samples mostly
+  // feed the same entries; an orientation with several copies takes them in turn, so each
+  // addition need not wait for the previous samples' (one orientation with two copies
+  // measured 2 % slower than with four).
+  float moments[4 * MOMENT_GRID];
+  // One run's grid offsets, and its moments with each sample's eight side by side.
+  int offsets[RUN] __attribute__((aligned(64)));
+  float shares[8 * RUN] __attribute__((aligned(64)));
+  for (size_t begin = i; begin < end; begin += SHARED_ORIENTATIONS) {
+    const int count = (int)min((size_t)SHARED_ORIENTATIONS, end - begin);
+    const int copies = count == 1 ? 4 : (count == 2 ? 2 : 1);
+    float thetas[SHARED_ORIENTATIONS], cs[SHARED_ORIENTATIONS], ss[SHARED_ORIENTATIONS];
+    for (int q = 0; q < count; ++q) {
+      thetas[q] = input[begin + q].theta;
+      cs[q] = cos(thetas[q]) / sigma;
+      ss[q] = sin(thetas[q]) / sigma;
+    }
+    for (int k = 0; k < count * copies * MOMENT_GRID; ++k) moments[k] = 0;
+    for (int n = n0; n <= n1; ++n) {
+      const float dy = (float)n * p.delta - y;
+      const float wy = rowsTabled ? ey[n - n0] : exp(dy * dy * denominator);
+      // Each orientation takes only the columns around the part of the row inside its
+      // rotated patch; the gradients are taken over the union of those spans.
+      int firsts[SHARED_ORIENTATIONS], lasts[SHARED_ORIENTATIONS];
+      int first = m1 + 1, last = m0 - 1;
+      for (int q = 0; q < count; ++q) {
+        float low = -INFINITY, high = INFINITY;
+        firsts[q] = m1 + 1;
+        lasts[q] = m0 - 1;
+        if (!clipSpan(cs[q], dy * ss[q], limit, &low, &high) || !clipSpan(-ss[q], dy * cs[q], limit, &low, &high)) continue;
+        firsts[q] = max(m0, (int)ceil((x + low) / p.delta) - 1);
+        lasts[q] = min(m1, (int)floor((x + high) / p.delta) + 1);
+        first = min(first, firsts[q]);
+        last = max(last, lasts[q]);
+      }
+      if (first > last) continue;
+      const int up = mirror(n - 1, height), down = mirror(n + 1, height);
+      if (n + 3 < height) prefetchSpan(gaussians + AT(gaussiansShape, first, n + 3, keypoint.scale), last - first + 1);
+      for (int m = first; m <= last; m += RUN) {
+        float16 gx, gy;
+        gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
+        const float16 dx = (convert_float16((int16)m) + LANES) * p.delta - x;
+        const float16 magnitude = wy * (sqrt(gx * gx + gy * gy) * windowRun(ex, tabled, m - m0, dx, denominator));
+        const float16 angle = angle0To2Pi16(gy, gx);
+        for (int q = 0; q < count; ++q) {
+          // Lanes outside [firsts[q], lasts[q]] are not added, which also keeps out those past
+          // the last column.
+          const int lanesBegin = max(0, firsts[q] - m), lanesEnd = min(RUN, lasts[q] - m + 1);
+          if (lanesBegin >= lanesEnd) continue;
+          // Patch coordinates in units of σ, rotated to the reference orientation.
+          const float16 xHat = dx * cs[q] + dy * ss[q];
+          const float16 yHat = -dx * ss[q] + dy * cs[q];
+          const float16 weighted = select((float16)0.0f, magnitude, (fabs(xHat) < limit) & (fabs(yHat) < limit));
+          float16 a = angle - thetas[q];
+          a = select(a, a + TWO_PI_F, a < 0.0f);
+          a = select(a, a - TWO_PI_F, a >= TWO_PI_F);
+          const float16 bx = xHat * inverseBinWidth + centreOffset;
+          const float16 by = yHat * inverseBinWidth + centreOffset;
+          const float16 bo = a * (N_ORI / TWO_PI_F);
+          // ⌊v⌋ as a truncation and a compare (true is −1). Inside the patch −1 < bx, by < n_hist;
+          // the clamp guards against rounding and keeps samples outside it, which add nothing,
+          // in the grid.
+          int16 ix = convert_int16(bx);
+          ix = clamp(ix + (bx < convert_float16(ix)), -1, N_HIST - 1);
+          int16 iy = convert_int16(by);
+          iy = clamp(iy + (by < convert_float16(iy)), -1, N_HIST - 1);
+          int16 io = convert_int16(bo);
+          const float16 fo = bo - convert_float16(io);
+          io = select(io, io - N_ORI, io >= N_ORI);
+          *(int16*)offsets = ((iy + 1) * MOMENT_SIDE + (ix + 1)) * CELL_STRIDE + io * MOMENTS;
+          const float16 fx = bx - convert_float16(ix), fy = by - convert_float16(iy);
+          const float16 lowBin = (1 - fo) * weighted, highBin = fo * weighted;
+          interleaveMoments(lowBin, lowBin * fx, lowBin * fy, lowBin * (fx * fy), highBin, highBin * fx, highBin * fy,
+                            highBin * (fx * fy), shares);
+          float* grids = moments + q * copies * MOMENT_GRID;
+          const int turn = copies - 1;
+          for (int l = lanesBegin; l < lanesEnd; ++l) {
+            float* at = grids + (l & turn) * MOMENT_GRID + offsets[l];
+            *(unalignedFloat8*)at += *(const float8*)(shares + 8 * l);
+          }
+        }
+      }
+    }
+    for (int q = 0; q < count; ++q) {
+      global DescriptorResult* result = output + begin + q;
+      result->keypoint = input[begin + q].keypoint;
+      result->theta = thetas[q];
+      result->valid = valid;
+      quantisedFeatures(moments + q * copies * MOMENT_GRID, copies, result->features);
+    }
   }
 }
