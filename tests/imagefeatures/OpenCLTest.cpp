@@ -8,6 +8,7 @@
 #include "FeatureTestSupport.h"
 #include "imagefeatures/DifferenceOfGaussians.h"
 #include "imagefeatures/SIFT.h"
+#include "imagefeatures/SIFTDescriptorKernel.h"
 
 namespace quintrel::testing {
 namespace {
@@ -27,6 +28,35 @@ class OpenCLTest : public FeatureFixture {
     std::vector<float> samples(static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height()));
     texture.getSlice(s, samples.data());
     return samples;
+  }
+
+  // The descriptor kernel on `d` for the entries, over three equal slices of a smooth, busy
+  // pattern (δ = 1, 3 scales per octave).
+  static std::vector<SIFTDescriptorResult> describe(Device& d, const std::vector<SIFTDescriptorInput>& inputs) {
+    constexpr int kWidth = 96, kHeight = 80;
+    auto stack = d.makeTexture(stackOf(kWidth, kHeight, 3));
+    std::vector<float> level(static_cast<std::size_t>(kWidth * kHeight));
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        level[static_cast<std::size_t>(y * kWidth + x)] = 0.5f + 0.2f * std::sin(0.31f * x + 0.17f * y) * std::cos(0.23f * y - 0.05f * x);
+      }
+    }
+    for (int s = 0; s < 3; ++s) stack->replaceSlice(s, level.data());
+    SIFTDescriptorKernel kernel(d);
+    Buffer<SIFTDescriptorInput> input(d, inputs.size(), "input");
+    Buffer<SIFTDescriptorResult> output(d, inputs.size(), "output");
+    Buffer<SIFTDescriptorParameters> parameters(d, 1, "parameters");
+    std::copy(inputs.begin(), inputs.end(), input.pointer());
+    input.setCount(inputs.size());
+    output.setCount(inputs.size());
+    parameters[0] = {1.0f, 3, kWidth, kHeight};
+    parameters.setCount(1);
+    auto queue = d.makeCommandQueue();
+    auto commandBuffer = queue->makeCommandBuffer();
+    kernel.encode(*commandBuffer, *stack, input, output, parameters);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    return std::vector<SIFTDescriptorResult>(output.pointer(), output.pointer() + inputs.size());
   }
 
   std::unique_ptr<Device> openCL;
@@ -65,6 +95,30 @@ TEST_F(OpenCLTest, ScaleSpaceMatchesTheCpuPath) {
       for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 2e-6f) << "octave " << o << " difference " << s << " sample " << i;
     }
   }
+}
+
+// The OpenCL kernel describes a keypoint's orientations together, a few per pass over the
+// patch; every entry must still match the CPU's, including past the first pass and for a
+// patch that leaves the octave (mirrored gradients at the border).
+TEST_F(OpenCLTest, DescriptorsOfSeveralOrientationsAndAtTheBorderMatchTheCpuPath) {
+  std::vector<SIFTDescriptorInput> entries;
+  for (const float theta : {0.3f, 1.2f, 2.0f, 3.1f, 4.4f, 5.7f}) entries.push_back({0, 40, 37, 1, 0.2f, theta});  // two passes
+  entries.push_back({1, 60, 40, 2, 0.0f, 1.0f});                                                          // alone
+  for (const float theta : {0.7f, 5.9f}) entries.push_back({2, 4, 5, 2, 0.5f, theta});                    // leaving the octave
+  entries.push_back({3, 93, 77, 1, 0.4f, 2.5f});                                                          // the far corner
+  const auto cpu = describe(*device, entries), gpu = describe(*openCL, entries);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(gpu[i].valid, cpu[i].valid);
+    EXPECT_EQ(gpu[i].keypoint, entries[i].keypoint);
+    EXPECT_EQ(gpu[i].theta, entries[i].theta);
+    int largest = 0;
+    for (int k = 0; k < SIFTDescriptorResult::kFeatureCount; ++k) largest = std::max(largest, std::abs(gpu[i].features[k] - cpu[i].features[k]));
+    EXPECT_LE(largest, 2);
+  }
+  EXPECT_EQ(cpu[0].valid, 1);
+  EXPECT_EQ(cpu[7].valid, 0);
+  EXPECT_EQ(cpu[9].valid, 0);
 }
 
 TEST_F(OpenCLTest, KeypointsAndDescriptorsMatchTheCpuPath) {

@@ -640,17 +640,86 @@ kernel void siftInterpolate(TEXTURE(const float, dog), BUFFER(InterpolateOutput,
   output[i] = result;
 }
 
-// Weighted gradient of sample (m, n) of one Gaussian level: magnitude and orientation.
-INLINE void polarSample(global const float* level, int4 shape, int s, int m, int n, float* magnitude, float* angle) {
-  const int width = shape.y, height = shape.z;
-  const float gx = 0.5f * (level[AT(shape, mirror(m + 1, width), n, s)] - level[AT(shape, mirror(m - 1, width), n, s)]);
-  const float gy = 0.5f * (level[AT(shape, m, mirror(n + 1, height), s)] - level[AT(shape, m, mirror(n - 1, height), s)]);
-  *magnitude = sqrt(gx * gx + gy * gy);
-  *angle = angle0To2Pi(gy, gx);
+// Patch rows are taken in runs of 16 samples, one vector lane per sample: pocl cannot
+// vectorise across work-items whose loops depend on their keypoint, so each work-item
+// vectorises along its rows, as the CPU kernels do.
+#define RUN 16
+#define LANES ((float16)(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))
+#define LANE_INDICES ((int16)(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))
+
+// 16 floats from anywhere a float may be: pocl builds vload16 from eight 8-byte loads, while
+// a vector type aligned like a float reads them with one unaligned load.
+typedef float16 __attribute__((aligned(4))) unalignedFloat16;
+typedef float8 __attribute__((aligned(4))) unalignedFloat8;
+#define LOAD16(p) (*(global const unalignedFloat16*)(p))
+
+// angle0To2Pi of 16 gradients: the same polynomial, with selects.
+INLINE float16 angle0To2Pi16(float16 y, float16 x) {
+  const float16 ax = fabs(x), ay = fabs(y);
+  const int16 steep = ay > ax;
+  const float16 mx = select(ax, ay, steep);
+  const float16 mn = select(ay, ax, steep);
+  const float16 a = mn / select((float16)1.0f, mx, mx > 0.0f);
+  const float16 s = a * a;
+  float16 r = ((((((-0.0040540580f * s + 0.0218612288f) * s - 0.0559098861f) * s + 0.0964200441f) * s - 0.1390853351f) * s +
+                0.1994653599f) * s - 0.3332985605f) * s * a + a;
+  r = select(r, 0.5f * PI_F - r, steep);
+  r = select(r, PI_F - r, x < 0.0f);
+  r = select(r, TWO_PI_F - r, y < 0.0f);
+  return select(r, r - TWO_PI_F, r >= TWO_PI_F);
+}
+
+// Halved centred differences of samples m … m + 15 of row n of slice s; up and down are rows
+// n − 1 and n + 1 after the symmetric extension. A run touching an outermost column, or
+// reaching past one, takes each lane through the extension, so every read stays in the level.
+INLINE void gradientRun(global const float* level, int4 shape, int s, int n, int up, int down, int m, float16* gx, float16* gy) {
+  const int width = shape.y;
+  global const float* row = level + AT(shape, 0, n, s);
+  global const float* above = level + AT(shape, 0, up, s);
+  global const float* below = level + AT(shape, 0, down, s);
+  if (m >= 1 && m + RUN < width) {
+    *gx = 0.5f * (LOAD16(row + m + 1) - LOAD16(row + m - 1));
+    *gy = 0.5f * (LOAD16(below + m) - LOAD16(above + m));
+    return;
+  }
+  float h[RUN], v[RUN];
+  for (int l = 0; l < RUN; ++l) {
+    const int at = mirror(m + l, width);
+    h[l] = 0.5f * (row[mirror(at + 1, width)] - row[mirror(at - 1, width)]);
+    v[l] = 0.5f * (below[at] - above[at]);
+  }
+  *gx = vload16(0, h);
+  *gy = vload16(0, v);
+}
+
+// Patch rows lie a whole level row apart, too far for the hardware to foresee, so each row
+// asks for one further down while it is taken. pocl's prefetch() does nothing; the address
+// only names a cache line, so it goes through an integer to the compiler's own prefetch.
+INLINE void prefetchSpan(global const float* p, int count) {
+  for (int i = 0; i < count + 15; i += 16) __builtin_prefetch((const void*)(ulong)(p + i));
+}
+
+// The window's factor for samples m0 … m0 + count − 1 along one axis, 16 at a time, and one
+// run beyond, so a run that starts anywhere in the patch reads only entries taken; false when
+// the patch is too wide to table.
+#define ROW_TABLE 96
+#define TABLE_SIZE (ROW_TABLE + 2 * RUN)
+INLINE bool windowTable(float* table, int m0, int count, float delta, float centre, float denominator) {
+  if (count > ROW_TABLE) return false;
+  for (int i = 0; i < count + RUN; i += RUN) {
+    const float16 d = (convert_float16((int16)(m0 + i)) + LANES) * delta - centre;
+    vstore16(exp(d * d * denominator), 0, table + i);
+  }
+  return true;
+}
+
+INLINE float16 windowRun(const float* table, bool tabled, int i, float16 dx, float denominator) {
+  if (tabled) return vload16(0, table + i);
+  return exp(dx * dx * denominator);
 }
 
 // Reference orientations of one keypoint (Algorithm 11), radians in [0, 2π).
-kernel void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationResult, output),
+kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationResult, output),
                             BUFFER(const OrientationKeypoint, input), BUFFER(const OrientationParameters, parameters), int4 grid) {
   if (OUTSIDE_GRID(grid)) return;
   const size_t i = get_global_id(0);
@@ -669,20 +738,35 @@ kernel void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationR
   const int n1 = min(height - 1, (int)floor((y + radius) / p.delta));
   if (m1 < m0 || n1 < n0) return;
   const float denominator = -1.0f / (2 * windowSigma * windowSigma);
-  float histogram[ORIENTATION_BINS];
-  for (int k = 0; k < ORIENTATION_BINS; ++k) histogram[k] = 0;
+  float ex[TABLE_SIZE], ey[TABLE_SIZE];
+  const bool tabled = windowTable(ex, m0, m1 - m0 + 1, p.delta, x, denominator);
+  const bool rowsTabled = windowTable(ey, n0, n1 - n0 + 1, p.delta, y, denominator);
+  // Two copies, alternating between neighbouring samples, which mostly fall in the same bin:
+  // each addition then need not wait for the previous sample's.
+  float histograms[2 * ORIENTATION_BINS];
+  for (int k = 0; k < 2 * ORIENTATION_BINS; ++k) histograms[k] = 0;
+  int bins[RUN] __attribute__((aligned(64)));
+  float weights[RUN] __attribute__((aligned(64)));
   for (int n = n0; n <= n1; ++n) {
     const float dy = (float)n * p.delta - y;
-    const float wy = exp(dy * dy * denominator);
-    for (int m = m0; m <= m1; ++m) {
-      const float dx = (float)m * p.delta - x;
-      float magnitude, angle;
-      polarSample(gaussians, gaussiansShape, keypoint.scale, m, n, &magnitude, &angle);
-      int bin = (int)(angle * (ORIENTATION_BINS / TWO_PI_F) + 0.5f);
-      if (bin >= ORIENTATION_BINS) bin -= ORIENTATION_BINS;
-      histogram[bin] += wy * (magnitude * exp(dx * dx * denominator));
+    const float wy = rowsTabled ? ey[n - n0] : exp(dy * dy * denominator);
+    const int up = mirror(n - 1, height), down = mirror(n + 1, height);
+    if (n + 3 < height) prefetchSpan(gaussians + AT(gaussiansShape, m0, n + 3, keypoint.scale), m1 - m0 + 1);
+    for (int m = m0; m <= m1; m += RUN) {
+      float16 gx, gy;
+      gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
+      const float16 dx = (convert_float16((int16)m) + LANES) * p.delta - x;
+      const float16 magnitude = sqrt(gx * gx + gy * gy) * windowRun(ex, tabled, m - m0, dx, denominator);
+      int16 bin = convert_int16(angle0To2Pi16(gy, gx) * (ORIENTATION_BINS / TWO_PI_F) + 0.5f);
+      bin = select(bin, bin - ORIENTATION_BINS, bin >= ORIENTATION_BINS);
+      *(int16*)bins = bin;
+      *(float16*)weights = wy * magnitude;
+      const int lanes = min(RUN, m1 - m + 1);
+      for (int l = 0; l < lanes; ++l) histograms[(l & 1) * ORIENTATION_BINS + bins[l]] += weights[l];
     }
   }
+  float histogram[ORIENTATION_BINS];
+  for (int k = 0; k < ORIENTATION_BINS; ++k) histogram[k] = histograms[k] + histograms[ORIENTATION_BINS + k];
   for (int pass = 0; pass < ORIENTATION_SMOOTHING; ++pass) {
     float smoothed[ORIENTATION_BINS];
     for (int k = 0; k < ORIENTATION_BINS; ++k) {
@@ -710,9 +794,17 @@ kernel void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationR
 
 // One descriptor (Algorithm 12): a 4 × 4 grid of 8-bin histograms over the patch rotated to θ,
 // trilinear weights, clamped at 0.2 and quantised.
-#define PADDED_SIDE (N_HIST + 2)
-#define BIN_STRIDE (N_ORI + 1)
-#define GRID_SIZE (PADDED_SIDE * PADDED_SIDE * BIN_STRIDE)
+//
+// The trilinear spread is kept as moments, as on the CPU: a sample adds only to the cell
+// (⌊bx⌋, ⌊by⌋) it falls in, its weight times 1, fx, fy and fx·fy for each of its two
+// orientation bins, eight neighbouring floats. The four cells' shares follow from the moments
+// once the patch is done. A cell for every ⌊b⌋ from −1 to n_hist − 1 per axis and a spare
+// orientation bin after the last leave no bounds to test.
+#define MOMENTS 4
+#define MOMENT_SIDE (N_HIST + 1)
+#define CELL_STRIDE ((N_ORI + 1) * MOMENTS)
+#define MOMENT_GRID (MOMENT_SIDE * MOMENT_SIDE * CELL_STRIDE)
+
 // Narrows [low, high] to the dx with |dx·slope + offset| < limit; false when nothing is left.
 INLINE bool clipSpan(float slope, float offset, float limit, float* low, float* high) {
   if (fabs(slope) < 1e-12f) return fabs(offset) < limit;
@@ -727,17 +819,96 @@ INLINE bool clipSpan(float slope, float offset, float limit, float* low, float* 
   return *low <= *high;
 }
 
-#define DESCRIPTOR_ROW_TABLE 96
+// Lane l of a … h to shares[8·l] … shares[8·l + 7], in three rounds of shuffles (pairs,
+// quadruples, octets) rather than 128 scalar moves.
+#define SHUFFLE __builtin_shufflevector
+#define PAIRS_LOW 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23
+#define PAIRS_HIGH 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31
+#define QUADS_LOW 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23
+#define QUADS_HIGH 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31
+#define OCTETS_LOW 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23
+#define OCTETS_HIGH 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31
+INLINE void interleaveMoments(float16 a, float16 b, float16 c, float16 d, float16 e, float16 f, float16 g, float16 h,
+                              float* shares) {
+  const float16 ab0 = SHUFFLE(a, b, PAIRS_LOW), ab1 = SHUFFLE(a, b, PAIRS_HIGH);
+  const float16 cd0 = SHUFFLE(c, d, PAIRS_LOW), cd1 = SHUFFLE(c, d, PAIRS_HIGH);
+  const float16 ef0 = SHUFFLE(e, f, PAIRS_LOW), ef1 = SHUFFLE(e, f, PAIRS_HIGH);
+  const float16 gh0 = SHUFFLE(g, h, PAIRS_LOW), gh1 = SHUFFLE(g, h, PAIRS_HIGH);
+  // abcdK and efghK hold lanes 4K … 4K + 3.
+  const float16 abcd0 = SHUFFLE(ab0, cd0, QUADS_LOW), abcd1 = SHUFFLE(ab0, cd0, QUADS_HIGH);
+  const float16 abcd2 = SHUFFLE(ab1, cd1, QUADS_LOW), abcd3 = SHUFFLE(ab1, cd1, QUADS_HIGH);
+  const float16 efgh0 = SHUFFLE(ef0, gh0, QUADS_LOW), efgh1 = SHUFFLE(ef0, gh0, QUADS_HIGH);
+  const float16 efgh2 = SHUFFLE(ef1, gh1, QUADS_LOW), efgh3 = SHUFFLE(ef1, gh1, QUADS_HIGH);
+  float16* out = (float16*)shares;
+  out[0] = SHUFFLE(abcd0, efgh0, OCTETS_LOW);
+  out[1] = SHUFFLE(abcd0, efgh0, OCTETS_HIGH);
+  out[2] = SHUFFLE(abcd1, efgh1, OCTETS_LOW);
+  out[3] = SHUFFLE(abcd1, efgh1, OCTETS_HIGH);
+  out[4] = SHUFFLE(abcd2, efgh2, OCTETS_LOW);
+  out[5] = SHUFFLE(abcd2, efgh2, OCTETS_HIGH);
+  out[6] = SHUFFLE(abcd3, efgh3, OCTETS_LOW);
+  out[7] = SHUFFLE(abcd3, efgh3, OCTETS_HIGH);
+}
 
-kernel void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorResult, output),
+// Moments 1, fx, fy, fx·fy of orientation bin o in the cell of grid index (gy, gx) = (⌊by⌋ + 1, ⌊bx⌋ + 1).
+#define MOMENT(gy, gx, o, k) moments[((gy) * MOMENT_SIDE + (gx)) * CELL_STRIDE + (o) * MOMENTS + (k)]
+
+// Cell (r, c)'s share of bin o: (1 − fx)(1 − fy) from the samples that fall in it, fx(1 − fy)
+// from those in the cell to its left, (1 − fx)fy from the cell above and fx·fy from the one
+// above left.
+INLINE float cellShare(const float* moments, int r, int c, int o) {
+  return (MOMENT(r + 1, c + 1, o, 0) - MOMENT(r + 1, c + 1, o, 1) - MOMENT(r + 1, c + 1, o, 2) + MOMENT(r + 1, c + 1, o, 3)) +
+         (MOMENT(r + 1, c, o, 1) - MOMENT(r + 1, c, o, 3)) + (MOMENT(r, c + 1, o, 2) - MOMENT(r, c + 1, o, 3)) + MOMENT(r, c, o, 3);
+}
+
+// The 128 features of one descriptor from its copies of the moment grid (summed into the
+// first): each cell's histogram gathered from the moments of the four cells whose samples
+// reach it, the spare bin folded back onto bin 0, clamped at 0.2 of the norm and quantised.
+INLINE void quantisedFeatures(float* moments, int copies, global int* features) {
+  for (int copy = 1; copy < copies; ++copy) {
+    for (int k = 0; k < MOMENT_GRID; ++k) moments[k] += moments[copy * MOMENT_GRID + k];
+  }
+  float histogram[FEATURES];
+  for (int r = 0; r < N_HIST; ++r) {
+    for (int col = 0; col < N_HIST; ++col) {
+      float* out = histogram + (r * N_HIST + col) * N_ORI;
+      for (int b = 0; b < N_ORI; ++b) out[b] = cellShare(moments, r, col, b);
+      out[0] += cellShare(moments, r, col, N_ORI);
+    }
+  }
+  float norm = 0;
+  for (int k = 0; k < FEATURES; ++k) norm += histogram[k] * histogram[k];
+  const float clampAt = 0.2f * sqrt(norm);
+  float clampedNorm = 0;
+  for (int k = 0; k < FEATURES; ++k) {
+    // Rounding in the moments can leave an empty entry a hair below zero.
+    histogram[k] = clamp(histogram[k], 0.0f, clampAt);
+    clampedNorm += histogram[k] * histogram[k];
+  }
+  clampedNorm = sqrt(clampedNorm);
+  for (int k = 0; k < FEATURES; ++k) features[k] = clampedNorm > 0 ? min(255, (int)(512.0f * histogram[k] / clampedNorm)) : 0;
+}
+
+INLINE bool samePlace(DescriptorInput a, DescriptorInput b) {
+  return a.keypoint == b.keypoint && a.absoluteX == b.absoluteX && a.absoluteY == b.absoluteY && a.scale == b.scale &&
+         a.subScale == b.subScale;
+}
+
+// Orientations of one keypoint described in one pass over its patch.
+#define SHARED_ORIENTATIONS 4
+
+// Entries that describe one keypoint at several orientations follow one another (the host
+// lists them so); the first entry's work-item describes them all, sharing the window and the
+// polar gradients of each run, and the others return at once.
+kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorResult, output),
                             BUFFER(const DescriptorInput, input), BUFFER(const DescriptorParameters, parameters), int4 grid) {
   if (OUTSIDE_GRID(grid)) return;
   const size_t i = get_global_id(0);
   const DescriptorInput keypoint = input[i];
+  if (i > 0 && samePlace(input[i - 1], keypoint)) return;
+  size_t end = i + 1;
+  while (end < (size_t)grid.x && samePlace(input[end], keypoint)) ++end;
   const DescriptorParameters p = parameters[0];
-  global DescriptorResult* result = output + i;
-  result->keypoint = keypoint.keypoint;
-  result->theta = keypoint.theta;
   const int width = gaussiansShape.y, height = gaussiansShape.z;
   const float x = (float)keypoint.absoluteX, y = (float)keypoint.absoluteY;
   const float sigma = (p.delta / DELTA_MINIMUM) * SIGMA_MINIMUM * exp2(((float)keypoint.scale + keypoint.subScale) / (float)p.scalesPerOctave);
@@ -746,82 +917,104 @@ kernel void siftDescriptors(TEXTURE(const float, gaussians), BUFFER(DescriptorRe
   const int n0Wanted = (int)ceil((y - halfWidth) / p.delta), n1Wanted = (int)floor((y + halfWidth) / p.delta);
   const int m0 = max(0, m0Wanted), m1 = min(width - 1, m1Wanted);
   const int n0 = max(0, n0Wanted), n1 = min(height - 1, n1Wanted);
-  result->valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
-  float padded[GRID_SIZE];
-  for (int k = 0; k < GRID_SIZE; ++k) padded[k] = 0;
+  const int valid = (m0 == m0Wanted && m1 == m1Wanted && n0 == n0Wanted && n1 == n1Wanted) ? 1 : 0;
   const float windowSigma = LAMBDA_DESCRIPTOR * sigma;
   const float denominator = -1.0f / (2 * windowSigma * windowSigma);
-  const float c = cos(keypoint.theta) / sigma, s = sin(keypoint.theta) / sigma;
   const float limit = LAMBDA_DESCRIPTOR * (N_HIST + 1) / N_HIST;
   const float inverseBinWidth = N_HIST / (2 * LAMBDA_DESCRIPTOR);
   const float centreOffset = 0.5f * (N_HIST - 1);
-  // The window's factor along x, one value per column, when the patch is narrow enough.
-  float ex[DESCRIPTOR_ROW_TABLE];
-  const bool tabled = m1 - m0 + 1 <= DESCRIPTOR_ROW_TABLE;
-  for (int m = m0; tabled && m <= m1; ++m) {
-    const float dx = (float)m * p.delta - x;
-    ex[m - m0] = exp(dx * dx * denominator);
-  }
-  for (int n = n0; n <= n1; ++n) {
-    const float dy = (float)n * p.delta - y;
-    const float wy = exp(dy * dy * denominator);
-    // Only the columns around the part of the row inside the patch turned by θ.
-    float low = -INFINITY, high = INFINITY;
-    if (!clipSpan(c, dy * s, limit, &low, &high) || !clipSpan(-s, dy * c, limit, &low, &high)) continue;
-    const int first = max(m0, (int)ceil((x + low) / p.delta) - 1);
-    const int last = min(m1, (int)floor((x + high) / p.delta) + 1);
-    for (int m = first; m <= last; ++m) {
-      const float dx = (float)m * p.delta - x;
-      const float xHat = dx * c + dy * s;
-      const float yHat = -dx * s + dy * c;
-      if (!(fabs(xHat) < limit && fabs(yHat) < limit)) continue;
-      float magnitude, angle;
-      polarSample(gaussians, gaussiansShape, keypoint.scale, m, n, &magnitude, &angle);
-      const float window = tabled ? ex[m - m0] : exp(dx * dx * denominator);
-      const float contribution = wy * (magnitude * window);
-      if (contribution == 0) continue;
-      float a = angle - keypoint.theta;
-      a = a < 0 ? a + TWO_PI_F : a;
-      a = a >= TWO_PI_F ? a - TWO_PI_F : a;
-      const float bx = xHat * inverseBinWidth + centreOffset;
-      const float by = yHat * inverseBinWidth + centreOffset;
-      const float bo = a * (N_ORI / TWO_PI_F);
-      const int ix = clamp((int)floor(bx), -1, N_HIST - 1);
-      const int iy = clamp((int)floor(by), -1, N_HIST - 1);
-      int io = (int)bo;
-      const float fx = bx - (float)ix, fy = by - (float)iy, fo = bo - (float)io;
-      io = io >= N_ORI ? io - N_ORI : io;
-      const int at = ((iy + 1) * PADDED_SIDE + (ix + 1)) * BIN_STRIDE + io;
-      const float w0 = (1 - fy) * contribution, w1 = fy * contribution;
-      const float w00 = w0 * (1 - fx), w01 = w0 * fx, w10 = w1 * (1 - fx), w11 = w1 * fx;
-      padded[at] += w00 * (1 - fo);
-      padded[at + 1] += w00 * fo;
-      padded[at + BIN_STRIDE] += w01 * (1 - fo);
-      padded[at + BIN_STRIDE + 1] += w01 * fo;
-      padded[at + PADDED_SIDE * BIN_STRIDE] += w10 * (1 - fo);
-      padded[at + PADDED_SIDE * BIN_STRIDE + 1] += w10 * fo;
-      padded[at + (PADDED_SIDE + 1) * BIN_STRIDE] += w11 * (1 - fo);
-      padded[at + (PADDED_SIDE + 1) * BIN_STRIDE + 1] += w11 * fo;
+  float ex[TABLE_SIZE], ey[TABLE_SIZE];
+  const bool tabled = m0 <= m1 && windowTable(ex, m0, m1 - m0 + 1, p.delta, x, denominator);
+  const bool rowsTabled = n0 <= n1 && windowTable(ey, n0, n1 - n0 + 1, p.delta, y, denominator);
+  // Four moment grids, shared out among the pass's orientations. Neighbouring samples mostly
+  // feed the same entries; an orientation with several copies takes them in turn, so each
+  // addition need not wait for the previous samples' (one orientation with two copies
+  // measured 2 % slower than with four).
+  float moments[4 * MOMENT_GRID];
+  // One run's grid offsets, and its moments with each sample's eight side by side.
+  int offsets[RUN] __attribute__((aligned(64)));
+  float shares[8 * RUN] __attribute__((aligned(64)));
+  for (size_t begin = i; begin < end; begin += SHARED_ORIENTATIONS) {
+    const int count = (int)min((size_t)SHARED_ORIENTATIONS, end - begin);
+    const int copies = count == 1 ? 4 : (count == 2 ? 2 : 1);
+    float thetas[SHARED_ORIENTATIONS], cs[SHARED_ORIENTATIONS], ss[SHARED_ORIENTATIONS];
+    for (int q = 0; q < count; ++q) {
+      thetas[q] = input[begin + q].theta;
+      cs[q] = cos(thetas[q]) / sigma;
+      ss[q] = sin(thetas[q]) / sigma;
     }
-  }
-  float histogram[FEATURES];
-  for (int r = 0; r < N_HIST; ++r) {
-    for (int col = 0; col < N_HIST; ++col) {
-      const int cell = ((r + 1) * PADDED_SIDE + (col + 1)) * BIN_STRIDE;
-      for (int b = 0; b < N_ORI; ++b) histogram[(r * N_HIST + col) * N_ORI + b] = padded[cell + b];
-      histogram[(r * N_HIST + col) * N_ORI] += padded[cell + N_ORI];
+    for (int k = 0; k < count * copies * MOMENT_GRID; ++k) moments[k] = 0;
+    for (int n = n0; n <= n1; ++n) {
+      const float dy = (float)n * p.delta - y;
+      const float wy = rowsTabled ? ey[n - n0] : exp(dy * dy * denominator);
+      // Each orientation takes only the columns around the part of the row inside its
+      // rotated patch; the gradients are taken over the union of those spans.
+      int firsts[SHARED_ORIENTATIONS], lasts[SHARED_ORIENTATIONS];
+      int first = m1 + 1, last = m0 - 1;
+      for (int q = 0; q < count; ++q) {
+        float low = -INFINITY, high = INFINITY;
+        firsts[q] = m1 + 1;
+        lasts[q] = m0 - 1;
+        if (!clipSpan(cs[q], dy * ss[q], limit, &low, &high) || !clipSpan(-ss[q], dy * cs[q], limit, &low, &high)) continue;
+        firsts[q] = max(m0, (int)ceil((x + low) / p.delta) - 1);
+        lasts[q] = min(m1, (int)floor((x + high) / p.delta) + 1);
+        first = min(first, firsts[q]);
+        last = max(last, lasts[q]);
+      }
+      if (first > last) continue;
+      const int up = mirror(n - 1, height), down = mirror(n + 1, height);
+      if (n + 3 < height) prefetchSpan(gaussians + AT(gaussiansShape, first, n + 3, keypoint.scale), last - first + 1);
+      for (int m = first; m <= last; m += RUN) {
+        float16 gx, gy;
+        gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
+        const float16 dx = (convert_float16((int16)m) + LANES) * p.delta - x;
+        const float16 magnitude = wy * (sqrt(gx * gx + gy * gy) * windowRun(ex, tabled, m - m0, dx, denominator));
+        const float16 angle = angle0To2Pi16(gy, gx);
+        for (int q = 0; q < count; ++q) {
+          // Lanes outside [firsts[q], lasts[q]] are not added, which also keeps out those past
+          // the last column.
+          const int lanesBegin = max(0, firsts[q] - m), lanesEnd = min(RUN, lasts[q] - m + 1);
+          if (lanesBegin >= lanesEnd) continue;
+          // Patch coordinates in units of σ, rotated to the reference orientation.
+          const float16 xHat = dx * cs[q] + dy * ss[q];
+          const float16 yHat = -dx * ss[q] + dy * cs[q];
+          const float16 weighted = select((float16)0.0f, magnitude, (fabs(xHat) < limit) & (fabs(yHat) < limit));
+          float16 a = angle - thetas[q];
+          a = select(a, a + TWO_PI_F, a < 0.0f);
+          a = select(a, a - TWO_PI_F, a >= TWO_PI_F);
+          const float16 bx = xHat * inverseBinWidth + centreOffset;
+          const float16 by = yHat * inverseBinWidth + centreOffset;
+          const float16 bo = a * (N_ORI / TWO_PI_F);
+          // ⌊v⌋ as a truncation and a compare (true is −1). Inside the patch −1 < bx, by < n_hist;
+          // the clamp guards against rounding and keeps samples outside it, which add nothing,
+          // in the grid.
+          int16 ix = convert_int16(bx);
+          ix = clamp(ix + (bx < convert_float16(ix)), -1, N_HIST - 1);
+          int16 iy = convert_int16(by);
+          iy = clamp(iy + (by < convert_float16(iy)), -1, N_HIST - 1);
+          int16 io = convert_int16(bo);
+          const float16 fo = bo - convert_float16(io);
+          io = select(io, io - N_ORI, io >= N_ORI);
+          *(int16*)offsets = ((iy + 1) * MOMENT_SIDE + (ix + 1)) * CELL_STRIDE + io * MOMENTS;
+          const float16 fx = bx - convert_float16(ix), fy = by - convert_float16(iy);
+          const float16 lowBin = (1 - fo) * weighted, highBin = fo * weighted;
+          interleaveMoments(lowBin, lowBin * fx, lowBin * fy, lowBin * (fx * fy), highBin, highBin * fx, highBin * fy,
+                            highBin * (fx * fy), shares);
+          float* grids = moments + q * copies * MOMENT_GRID;
+          const int turn = copies - 1;
+          for (int l = lanesBegin; l < lanesEnd; ++l) {
+            float* at = grids + (l & turn) * MOMENT_GRID + offsets[l];
+            *(unalignedFloat8*)at += *(const float8*)(shares + 8 * l);
+          }
+        }
+      }
     }
-  }
-  float norm = 0;
-  for (int k = 0; k < FEATURES; ++k) norm += histogram[k] * histogram[k];
-  const float clampAt = 0.2f * sqrt(norm);
-  float clampedNorm = 0;
-  for (int k = 0; k < FEATURES; ++k) {
-    histogram[k] = fmin(histogram[k], clampAt);
-    clampedNorm += histogram[k] * histogram[k];
-  }
-  clampedNorm = sqrt(clampedNorm);
-  for (int k = 0; k < FEATURES; ++k) {
-    result->features[k] = clampedNorm > 0 ? min(255, (int)(512.0f * histogram[k] / clampedNorm)) : 0;
+    for (int q = 0; q < count; ++q) {
+      global DescriptorResult* result = output + begin + q;
+      result->keypoint = input[begin + q].keypoint;
+      result->theta = thetas[q];
+      result->valid = valid;
+      quantisedFeatures(moments + q * copies * MOMENT_GRID, copies, result->features);
+    }
   }
 }
