@@ -45,21 +45,6 @@ INLINE int mirror(int i, int n) {
   return i < n ? i : period - 1 - i;
 }
 
-// atan2 in [0, 2π) with an absolute error below 1e-5 rad (the CPU kernels' polynomial).
-INLINE float angle0To2Pi(float y, float x) {
-  const float ax = fabs(x), ay = fabs(y);
-  const float mx = ax > ay ? ax : ay;
-  const float mn = ax > ay ? ay : ax;
-  const float a = mn / (mx > 0 ? mx : 1.0f);
-  const float s = a * a;
-  float r = ((((((-0.0040540580f * s + 0.0218612288f) * s - 0.0559098861f) * s + 0.0964200441f) * s - 0.1390853351f) * s +
-              0.1994653599f) * s - 0.3332985605f) * s * a + a;
-  r = ay > ax ? 0.5f * PI_F - r : r;
-  r = x < 0 ? PI_F - r : r;
-  r = y < 0 ? TWO_PI_F - r : r;
-  return r >= TWO_PI_F ? r - TWO_PI_F : r;
-}
-
 typedef struct {
   int inputSlice;
   int outputSlice;
@@ -653,7 +638,8 @@ typedef float16 __attribute__((aligned(4))) unalignedFloat16;
 typedef float8 __attribute__((aligned(4))) unalignedFloat8;
 #define LOAD16(p) (*(global const unalignedFloat16*)(p))
 
-// angle0To2Pi of 16 gradients: the same polynomial, with selects.
+// atan2 of 16 gradients in [0, 2π), with an absolute error below 1e-5 rad: the CPU kernels'
+// polynomial, with selects.
 INLINE float16 angle0To2Pi16(float16 y, float16 x) {
   const float16 ax = fabs(x), ay = fabs(y);
   const int16 steep = ay > ax;
