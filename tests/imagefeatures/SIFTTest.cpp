@@ -206,15 +206,18 @@ TEST_F(SIFTTest, ExtremumListNeverOutgrowsItsCapacity) {
 
 // The search against a direct test of all 26 neighbours, on stacks of sixteen distinct values
 // (±0.002, ±0.006 … ±0.030), so ties, which are not extrema, are common, and extrema fall on
-// both sides of the pre-filter (0.8 · 0.0133 ≈ 0.0106).
+// both sides of the pre-filter (0.8 · 0.0133 ≈ 0.0106). On the CPU device and, where there is
+// one, the OpenCL device, whose search takes sixteen columns at a time in bands of rows: the
+// widest stack has several vectors per row, a part vector at its end and several bands.
 TEST_F(SIFTTest, ExtremumSearchFindsExactlyTheStrictExtremaPastThePrefilter) {
+  std::string openCLError;
+  const std::unique_ptr<Device> openCL = ImageFeatureKernels::makeOpenCLDevice(openCLError);
   const float prefilter = SIFTKernelConstants::extremumPrefilterFraction * SIFTKernelConstants::differenceOfGaussiansThreshold;
   std::vector<float> levels;
   for (int k = 0; k < 16; ++k) levels.push_back((static_cast<float>(k) - 7.5f) * 0.004f);
   std::size_t checked = 0;
-  for (const auto& [width, height, slices] : std::vector<std::tuple<int, int, int>>{{9, 7, 3}, {45, 23, 5}, {70, 9, 3}}) {
+  for (const auto& [width, height, slices] : std::vector<std::tuple<int, int, int>>{{9, 7, 3}, {45, 23, 5}, {70, 9, 3}, {133, 37, 4}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " x " + std::to_string(slices));
-    auto stack = device->makeTexture(stackOf(width, height, slices));
     std::vector<std::vector<float>> values(static_cast<std::size_t>(slices));
     unsigned state = 12345;
     for (int s = 0; s < slices; ++s) {
@@ -222,7 +225,6 @@ TEST_F(SIFTTest, ExtremumSearchFindsExactlyTheStrictExtremaPastThePrefilter) {
         state = state * 1103515245u + 12345u;
         values[static_cast<std::size_t>(s)].push_back(levels[(state >> 16) % levels.size()]);
       }
-      stack->replaceSlice(s, values[static_cast<std::size_t>(s)].data());
     }
     const auto at = [&](int x, int y, int s) {
       return values[static_cast<std::size_t>(s)][static_cast<std::size_t>(y * width + x)];
@@ -247,17 +249,23 @@ TEST_F(SIFTTest, ExtremumSearchFindsExactlyTheStrictExtremaPastThePrefilter) {
       }
     }
     checked += expected.size();
-    SIFTExtremaListFunction extrema(*device);
-    Buffer<SIFTExtremaResult> list(*device, 1000, "list");
-    auto queue = device->makeCommandQueue();
-    auto commandBuffer = queue->makeCommandBuffer();
-    extrema.encode(*commandBuffer, *stack, list);
-    commandBuffer->commit();
-    commandBuffer->waitUntilCompleted();
-    std::vector<std::tuple<int, int, int>> found;
-    for (int i = 0; i < extrema.indexBuffer[0]; ++i) found.emplace_back(list[static_cast<std::size_t>(i)].scale, list[static_cast<std::size_t>(i)].y, list[static_cast<std::size_t>(i)].x);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, expected);
+    for (Device* d : {static_cast<Device*>(device.get()), openCL.get()}) {
+      if (d == nullptr) continue;
+      SCOPED_TRACE(d->name());
+      auto stack = d->makeTexture(stackOf(width, height, slices));
+      for (int s = 0; s < slices; ++s) stack->replaceSlice(s, values[static_cast<std::size_t>(s)].data());
+      SIFTExtremaListFunction extrema(*d);
+      Buffer<SIFTExtremaResult> list(*d, 1000, "list");
+      auto queue = d->makeCommandQueue();
+      auto commandBuffer = queue->makeCommandBuffer();
+      extrema.encode(*commandBuffer, *stack, list);
+      commandBuffer->commit();
+      commandBuffer->waitUntilCompleted();
+      std::vector<std::tuple<int, int, int>> found;
+      for (int i = 0; i < extrema.indexBuffer[0]; ++i) found.emplace_back(list[static_cast<std::size_t>(i)].scale, list[static_cast<std::size_t>(i)].y, list[static_cast<std::size_t>(i)].x);
+      std::sort(found.begin(), found.end());
+      EXPECT_EQ(found, expected);
+    }
   }
   EXPECT_GT(checked, 50u);
 }

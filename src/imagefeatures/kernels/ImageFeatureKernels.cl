@@ -477,10 +477,10 @@ typedef struct {
 } DescriptorParameters;
 
 // The grid covers the interior: sample (x + 1, y + 1) of difference slice s + 1, a band of
-// whole rows of every slice per work-item, sixteen samples at a time (rows are read whole, as
-// the memory prefetches them). An index is kept only while the list has room; one taken
-// beyond it is given back, so the counter ends at most at the capacity. The order of the list
-// is the order in which work-items finish; the host sorts it.
+// whole rows of every slice per work-item (rows are read whole, as the memory prefetches
+// them). An index is kept only while the list has room; one taken beyond it is given back, so
+// the counter ends at most at the capacity. The order of the list is the order in which
+// work-items finish; the host sorts it.
 INLINE void appendExtremum(global ExtremaResult* output, int capacity, volatile global int* counter, int x, int y, int s) {
   const int index = atomic_inc(counter);
   if (index >= capacity) {
@@ -492,43 +492,83 @@ INLINE void appendExtremum(global ExtremaResult* output, int capacity, volatile 
   output[index].scale = s;
 }
 
+// The extremes of the eight samples of columns x … x + 15 around row y of slice s other than
+// the row's own: rows y − 1 and y + 1 of slice s and rows y − 1 … y + 1 of the slices beside
+// it. here points at (x, y, s).
+INLINE void columnExtremes(global const float* here, ptrdiff_t rowStride, ptrdiff_t sliceStride, float16* high, float16* low) {
+  float16 mx = vload16(0, here - rowStride), mn = mx;
+  const float16 below = vload16(0, here + rowStride);
+  mx = MAXIMUM(mx, below);
+  mn = MINIMUM(mn, below);
+  for (int ds = -1; ds <= 1; ds += 2) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      const float16 n = vload16(0, here + ds * sliceStride + dy * rowStride);
+      mx = MAXIMUM(mx, n);
+      mn = MINIMUM(mn, n);
+    }
+  }
+  *high = mx;
+  *low = mn;
+}
+
+// Lanes x − 1 … x + 14 and x + 1 … x + 16 from the vectors at x − 16, x and x + 16.
+#define SHIFTED_RIGHT(previous, current) \
+  __builtin_shufflevector((previous), (current), 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30)
+#define SHIFTED_LEFT(current, next) __builtin_shufflevector((current), (next), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)
+
+// A sample's 26 neighbours are the eight column samples of its own column and of the two
+// beside it, and the two beside it in its own row. Sixteen columns at a time, the column
+// extremes of each vector are found once and handed on to its neighbours by shuffles, so a
+// vector reads nine vectors of samples instead of 26. Every sample is tested without
+// branches; that is cheaper than an early exit in busy pictures such as text on a screen.
 BLOCK_KERNEL void siftExtremaList(TEXTURE(const float, dog), BUFFER(ExtremaResult, output), BUFFER(volatile int, counter), int4 grid) {
   const int y0 = (int)get_global_id(1) * BAND_ROWS;
   if (y0 >= grid.y) return;
   const int yEnd = min(y0 + BAND_ROWS, grid.y);
   const float threshold = PREFILTER_FRACTION * DOG_THRESHOLD;
   const int capacity = (int)(outputLength / sizeof(ExtremaResult));
-  const ptrdiff_t rowStride = dogShape.y, sliceStride = (ptrdiff_t)dogShape.y * dogShape.z;
+  const int width = dogShape.y;
+  const ptrdiff_t rowStride = width, sliceStride = (ptrdiff_t)dogShape.y * dogShape.z;
   // Row y of every slice in turn: the three rows around it of each difference slice are read
   // from memory once for the three scales that use them.
   for (int y = y0 + 1; y <= yEnd; ++y) {
     for (int s = 1; s <= grid.z; ++s) {
-      int x = 1;
-      for (; x + 15 <= grid.x; x += 16) {
-        global const float* centre = dog + AT(dogShape, x, y, s);
-        const float16 v = vload16(0, centre);
-        if (!any(fabs(v) >= threshold)) continue;
-        float16 mx = -INFINITY, mn = INFINITY;
-        for (int ds = -1; ds <= 1; ++ds) {
-          for (int dy = -1; dy <= 1; ++dy) {
-            global const float* row = centre + ds * sliceStride + dy * rowStride;
-            const float16 left = vload16(0, row - 1), right = vload16(0, row + 1);
-            const float16 middle = ds == 0 && dy == 0 ? left : vload16(0, row);
-            mx = MAXIMUM(mx, MAXIMUM(left, MAXIMUM(middle, right)));
-            mn = MINIMUM(mn, MINIMUM(left, MINIMUM(middle, right)));
+      global const float* row = dog + AT(dogShape, 0, y, s);
+      // Vectors at x = 0, 16, … while the next one lies inside the row; lane 0 of the first is
+      // column 0, which has no left neighbour and is no candidate.
+      int x = 0;
+      if (width >= 32) {
+        float16 high, low, highNext, lowNext;
+        columnExtremes(row, rowStride, sliceStride, &high, &low);
+        float16 here = vload16(0, row);
+        float16 highBefore = high, lowBefore = low, hereBefore = here;
+        for (; x + 32 <= width; x += 16) {
+          columnExtremes(row + x + 16, rowStride, sliceStride, &highNext, &lowNext);
+          const float16 hereNext = vload16(0, row + x + 16);
+          float16 mx = MAXIMUM(high, MAXIMUM(SHIFTED_RIGHT(highBefore, high), SHIFTED_LEFT(high, highNext)));
+          float16 mn = MINIMUM(low, MINIMUM(SHIFTED_RIGHT(lowBefore, low), SHIFTED_LEFT(low, lowNext)));
+          mx = MAXIMUM(mx, MAXIMUM(SHIFTED_RIGHT(hereBefore, here), SHIFTED_LEFT(here, hereNext)));
+          mn = MINIMUM(mn, MINIMUM(SHIFTED_RIGHT(hereBefore, here), SHIFTED_LEFT(here, hereNext)));
+          int16 hit = (here >= threshold & here > mx) | (here <= -threshold & here < mn);
+          if (x == 0) hit.s0 = 0;
+          if (any(hit)) {
+            int lanes[16];
+            vstore16(hit, 0, lanes);
+            for (int i = 0; i < 16; ++i) {
+              if (lanes[i]) appendExtremum(output, capacity, counter, x + i, y, s);
+            }
           }
-        }
-        const int16 hit = (v >= threshold & v > mx) | (v <= -threshold & v < mn);
-        if (!any(hit)) continue;
-        int lanes[16];
-        vstore16(hit, 0, lanes);
-        for (int i = 0; i < 16; ++i) {
-          if (lanes[i]) appendExtremum(output, capacity, counter, x + i, y, s);
+          highBefore = high;
+          lowBefore = low;
+          hereBefore = here;
+          high = highNext;
+          low = lowNext;
+          here = hereNext;
         }
       }
-      // The row's last samples one at a time: a vector would read past the row.
-      for (; x <= grid.x; ++x) {
-        global const float* centre = dog + AT(dogShape, x, y, s);
+      // The row's last samples one at a time.
+      for (x = max(x, 1); x <= grid.x; ++x) {
+        global const float* centre = row + x;
         const float v = *centre;
         if (fabs(v) < threshold) continue;
         float mx = -INFINITY, mn = INFINITY;
