@@ -236,6 +236,12 @@ const std::map<std::string, double>& peakMemory() {
     m["quintrel/large"] = quintrelPeakMB(large());
 #if QUINTREL_WITH_OPENCV
     m["opencv/large"] = openCVPeakMB(large());
+    // OpenCV's SIFT, as Debian builds it, settles how many threads it runs on at its first
+    // call: made while another thread of the process exists, it stays on fewer cores. Its
+    // first call is made here, while this process has no other thread, so every comparison
+    // meets it at its best (measured: 228 against 245 ms on the screen).
+    auto warmUp = cv::SIFT::create();
+    describeWithOpenCV(warmUp, bgraMat(pictureFor(1)));
 #endif
     return m;
   }();
@@ -324,11 +330,11 @@ double median(std::vector<double> values) {
 // Argument: the backend of this library.
 //
 // On the CPU backend this library's device (and its worker threads) lives only for its own
-// turn: OpenCV's SIFT, as Debian builds it, runs on one core and about three times slower
-// while any other thread of the process exists, even one that only sleeps (measured: 1,371 ms
-// against 475 ms), which made this comparison flatter this library by that much. The OpenCL
-// device is kept for the whole loop (its kernels are built for the device once), so its
-// ratio may still flatter it.
+// turn: while the device's two idle workers exist, OpenCV's SIFT (as Debian builds it) takes
+// about 327 ms on the screen instead of 228, which would flatter this library by that much.
+// The OpenCL device is kept for the whole loop (its kernels are built for the device once);
+// beside its idle workers OpenCV measured 232 to 236 ms, so that ratio may flatter this
+// library by a few percent.
 void BM_VersusOpenCV(benchmark::State& state) {
   const auto backend = static_cast<std::size_t>(state.range(0));
   peakMemory();

@@ -92,23 +92,29 @@ SIFT::KeypointsPerOctave SIFT::findKeypoints(Texture& inputTexture) {
   }
 
   PerformanceIntervals::Scope interpolateInterval(performanceIntervals, "interpolateKeypoints");
+  // Every octave's refinement in one command buffer: a round trip to the device per octave
+  // costs more than the small octaves' work.
+  auto commandBuffer = commandQueue->makeCommandBuffer();
+  commandBuffer->setLabel("siftInterpolationCommandBuffer");
+  for (std::size_t o = 0; o < octaves.size(); ++o) encodeInterpolation(o, *commandBuffer);
+  commandBuffer->commit();
+  commandBuffer->waitUntilCompleted();
   KeypointsPerOctave keypoints;
-  for (std::size_t o = 0; o < octaves.size(); ++o) keypoints.push_back(interpolate(o));
+  for (std::size_t o = 0; o < octaves.size(); ++o) keypoints.push_back(interpolatedKeypoints(o));
   return keypoints;
 }
 
-std::vector<SIFTKeypoint> SIFT::interpolate(std::size_t o) {
+void SIFT::encodeInterpolation(std::size_t o, CommandBuffer& commandBuffer) {
   SIFTOctave& octave = *octaves[o];
   const std::size_t n = octave.extremaOutputBuffer.count;
-  std::vector<SIFTKeypoint> keypoints;
-  if (n == 0) return keypoints;
+  octave.interpolateOutputBuffer.setCount(n);
+  if (n == 0) return;
   const auto& scale = octave.scale;
   for (std::size_t i = 0; i < n; ++i) {
     const SIFTExtremaResult& extremum = octave.extremaOutputBuffer[i];
     octave.interpolateInputBuffer[i] = {extremum.x, extremum.y, extremum.scale};
   }
   octave.interpolateInputBuffer.setCount(n);
-  octave.interpolateOutputBuffer.setCount(n);
   octave.interpolateParametersBuffer[0] = {configuration.differenceOfGaussiansThreshold,
                                            configuration.maximumInterpolationIterations,
                                            0.6f,
@@ -118,14 +124,15 @@ std::vector<SIFTKeypoint> SIFT::interpolate(std::size_t o) {
                                            configuration.edgeThreshold,
                                            scale.numberOfScales};
   octave.interpolateParametersBuffer.setCount(1);
-  auto commandBuffer = commandQueue->makeCommandBuffer();
-  commandBuffer->setLabel("siftInterpolationCommandBuffer");
-  octave.interpolateFunction.encode(*commandBuffer, *scale.differenceTextures, octave.interpolateInputBuffer,
+  octave.interpolateFunction.encode(commandBuffer, *scale.differenceTextures, octave.interpolateInputBuffer,
                                     octave.interpolateOutputBuffer, octave.interpolateParametersBuffer);
-  commandBuffer->commit();
-  commandBuffer->waitUntilCompleted();
+}
 
-  for (std::size_t i = 0; i < n; ++i) {
+std::vector<SIFTKeypoint> SIFT::interpolatedKeypoints(std::size_t o) const {
+  const SIFTOctave& octave = *octaves[o];
+  const auto& scale = octave.scale;
+  std::vector<SIFTKeypoint> keypoints;
+  for (std::size_t i = 0; i < octave.interpolateOutputBuffer.count; ++i) {
     const SIFTInterpolateOutputKeypoint& result = octave.interpolateOutputBuffer[i];
     if (result.converged == 0) continue;
     QUINTREL_PRECONDITION(result.scale >= 0 && result.scale < static_cast<int>(scale.sigmas.size()), "keypoint scale out of range");
@@ -157,7 +164,7 @@ bool SIFT::orientationWindowFits(const SIFTKeypoint& keypoint) const {
          std::ceil(y + r) <= static_cast<float>(scale.size.height - 2);
 }
 
-std::vector<SIFTKeypointOrientations> SIFT::orientations(std::size_t o, const std::vector<SIFTKeypoint>& keypoints) {
+void SIFT::encodeOrientations(std::size_t o, const std::vector<SIFTKeypoint>& keypoints, CommandBuffer& commandBuffer) {
   SIFTOctave& octave = *octaves[o];
   std::size_t n = 0;
   for (std::size_t i = 0; i < keypoints.size(); ++i) {
@@ -166,18 +173,19 @@ std::vector<SIFTKeypointOrientations> SIFT::orientations(std::size_t o, const st
     octave.orientationInputBuffer[n++] = {static_cast<std::int32_t>(i), truncatedCoordinate(keypoint.absoluteCoordinate.first),
                                           truncatedCoordinate(keypoint.absoluteCoordinate.second), keypoint.scale, keypoint.sigma};
   }
-  std::vector<SIFTKeypointOrientations> result;
-  if (n == 0) return result;
-  octave.orientationInputBuffer.setCount(n);
   octave.orientationOutputBuffer.setCount(n);
+  if (n == 0) return;
+  octave.orientationInputBuffer.setCount(n);
   octave.orientationParametersBuffer[0] = {octave.scale.delta, configuration.lambdaOrientation, configuration.orientationThreshold};
   octave.orientationParametersBuffer.setCount(1);
-  auto commandBuffer = commandQueue->makeCommandBuffer();
-  commandBuffer->setLabel("siftOrientationCommandBuffer");
-  octave.orientationFunction.encode(*commandBuffer, *octave.scale.gaussianTextures, octave.orientationInputBuffer,
+  octave.orientationFunction.encode(commandBuffer, *octave.scale.gaussianTextures, octave.orientationInputBuffer,
                                     octave.orientationOutputBuffer, octave.orientationParametersBuffer);
-  commandBuffer->commit();
-  commandBuffer->waitUntilCompleted();
+}
+
+std::vector<SIFTKeypointOrientations> SIFT::orientedKeypoints(std::size_t o, const std::vector<SIFTKeypoint>& keypoints) const {
+  const SIFTOctave& octave = *octaves[o];
+  const std::size_t n = octave.orientationOutputBuffer.count;
+  std::vector<SIFTKeypointOrientations> result;
   result.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const SIFTOrientationResult& entry = octave.orientationOutputBuffer[i];
@@ -191,41 +199,53 @@ std::vector<SIFTKeypointOrientations> SIFT::orientations(std::size_t o, const st
   return result;
 }
 
-std::vector<SIFTDescriptor> SIFT::descriptors(std::size_t o, const std::vector<SIFTKeypointOrientations>& keypoints) {
-  SIFTOctave& octave = *octaves[o];
-  std::vector<SIFTDescriptorInput> inputs;
-  for (std::size_t i = 0; i < keypoints.size(); ++i) {
-    const SIFTKeypoint& keypoint = keypoints[i].keypoint;
-    for (const float theta : keypoints[i].orientations) {
-      inputs.push_back({static_cast<std::int32_t>(i), truncatedCoordinate(keypoint.absoluteCoordinate.first),
-                        truncatedCoordinate(keypoint.absoluteCoordinate.second), keypoint.scale, keypoint.subScale, theta});
+SIFT::DescriptorsPerOctave SIFT::descriptors(const std::vector<std::vector<SIFTKeypointOrientations>>& keypoints) {
+  // One entry per keypoint and orientation, per octave.
+  std::vector<std::vector<SIFTDescriptorInput>> inputs(octaves.size());
+  std::size_t longest = 0;
+  for (std::size_t o = 0; o < octaves.size(); ++o) {
+    for (std::size_t i = 0; i < keypoints[o].size(); ++i) {
+      const SIFTKeypoint& keypoint = keypoints[o][i].keypoint;
+      for (const float theta : keypoints[o][i].orientations) {
+        inputs[o].push_back({static_cast<std::int32_t>(i), truncatedCoordinate(keypoint.absoluteCoordinate.first),
+                             truncatedCoordinate(keypoint.absoluteCoordinate.second), keypoint.scale, keypoint.subScale, theta});
+      }
     }
+    longest = std::max(longest, inputs[o].size());
+    SIFTOctave& octave = *octaves[o];
+    octave.descriptorParametersBuffer[0] = {octave.scale.delta, octave.scale.numberOfScales, octave.scale.size.width,
+                                            octave.scale.size.height};
+    octave.descriptorParametersBuffer.setCount(1);
   }
-  std::vector<SIFTDescriptor> result;
-  result.reserve(inputs.size());
-  octave.descriptorParametersBuffer[0] = {octave.scale.delta, octave.scale.numberOfScales, octave.scale.size.width,
-                                          octave.scale.size.height};
-  octave.descriptorParametersBuffer.setCount(1);
+  DescriptorsPerOctave result(octaves.size());
+  for (std::size_t o = 0; o < octaves.size(); ++o) result[o].reserve(inputs[o].size());
   // Keypoints with several orientations can need more entries than one list holds; run the
-  // list in batches rather than lose descriptors.
-  for (std::size_t begin = 0; begin < inputs.size(); begin += SIFTOctave::kListCapacity) {
-    const std::size_t n = std::min(SIFTOctave::kListCapacity, inputs.size() - begin);
-    std::copy(inputs.begin() + static_cast<std::ptrdiff_t>(begin), inputs.begin() + static_cast<std::ptrdiff_t>(begin + n),
-              octave.descriptorInputBuffer.pointer());
-    octave.descriptorInputBuffer.setCount(n);
-    octave.descriptorOutputBuffer.setCount(n);
+  // lists in batches rather than lose descriptors, every octave's batch in one command buffer.
+  for (std::size_t begin = 0; begin < longest; begin += SIFTOctave::kListCapacity) {
     auto commandBuffer = commandQueue->makeCommandBuffer();
     commandBuffer->setLabel("siftDescriptorsCommandBuffer");
-    octave.descriptorFunction.encode(*commandBuffer, *octave.scale.gaussianTextures, octave.descriptorInputBuffer,
-                                     octave.descriptorOutputBuffer, octave.descriptorParametersBuffer);
+    for (std::size_t o = 0; o < octaves.size(); ++o) {
+      SIFTOctave& octave = *octaves[o];
+      const std::size_t n = begin < inputs[o].size() ? std::min(SIFTOctave::kListCapacity, inputs[o].size() - begin) : 0;
+      octave.descriptorOutputBuffer.setCount(n);
+      if (n == 0) continue;
+      std::copy(inputs[o].begin() + static_cast<std::ptrdiff_t>(begin), inputs[o].begin() + static_cast<std::ptrdiff_t>(begin + n),
+                octave.descriptorInputBuffer.pointer());
+      octave.descriptorInputBuffer.setCount(n);
+      octave.descriptorFunction.encode(*commandBuffer, *octave.scale.gaussianTextures, octave.descriptorInputBuffer,
+                                       octave.descriptorOutputBuffer, octave.descriptorParametersBuffer);
+    }
     commandBuffer->commit();
     commandBuffer->waitUntilCompleted();
-    for (std::size_t i = 0; i < n; ++i) {
-      const SIFTDescriptorResult& entry = octave.descriptorOutputBuffer[i];
-      QUINTREL_PRECONDITION(entry.keypoint >= 0 && static_cast<std::size_t>(entry.keypoint) < keypoints.size(),
-                            "descriptor result names a keypoint outside the list");
-      result.emplace_back(keypoints[static_cast<std::size_t>(entry.keypoint)].keypoint, entry.theta,
-                          IntVector(std::vector<int>(entry.features, entry.features + SIFTDescriptorResult::kFeatureCount)));
+    for (std::size_t o = 0; o < octaves.size(); ++o) {
+      const SIFTOctave& octave = *octaves[o];
+      for (std::size_t i = 0; i < octave.descriptorOutputBuffer.count; ++i) {
+        const SIFTDescriptorResult& entry = octave.descriptorOutputBuffer[i];
+        QUINTREL_PRECONDITION(entry.keypoint >= 0 && static_cast<std::size_t>(entry.keypoint) < keypoints[o].size(),
+                              "descriptor result names a keypoint outside the list");
+        result[o].emplace_back(keypoints[o][static_cast<std::size_t>(entry.keypoint)].keypoint, entry.theta,
+                               IntVector(std::vector<int>(entry.features, entry.features + SIFTDescriptorResult::kFeatureCount)));
+      }
     }
   }
   return result;
@@ -236,34 +256,37 @@ SIFT::DescriptorsPerOctave SIFT::getDescriptors(const KeypointsPerOctave& keypoi
   std::vector<std::vector<SIFTKeypointOrientations>> oriented;
   {
     PerformanceIntervals::Scope interval(performanceIntervals, "getDescriptors(orientations)");
-    for (std::size_t o = 0; o < octaves.size(); ++o) oriented.push_back(orientations(o, keypoints[o]));
+    auto commandBuffer = commandQueue->makeCommandBuffer();
+    commandBuffer->setLabel("siftOrientationCommandBuffer");
+    for (std::size_t o = 0; o < octaves.size(); ++o) encodeOrientations(o, keypoints[o], *commandBuffer);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    for (std::size_t o = 0; o < octaves.size(); ++o) oriented.push_back(orientedKeypoints(o, keypoints[o]));
   }
   PerformanceIntervals::Scope interval(performanceIntervals, "getDescriptors(descriptors)");
-  DescriptorsPerOctave result;
-  std::size_t total = 0;
-  for (std::size_t o = 0; o < octaves.size(); ++o) {
-    result.push_back(descriptors(o, oriented[o]));
-    total += result.back().size();
-  }
-  logging_.info("getDescriptors: " + std::to_string(total) + " descriptors");
+  DescriptorsPerOctave result = descriptors(oriented);
+  logDescriptorCount(result);
   return result;
 }
 
 SIFT::DescriptorsPerOctave SIFT::getDescriptorsNoOrientation(const KeypointsPerOctave& keypoints) {
   QUINTREL_PRECONDITION(keypoints.size() == octaves.size(), "one keypoint list per octave");
   PerformanceIntervals::Scope interval(performanceIntervals, "getDescriptorsNoOrientation(descriptors)");
-  DescriptorsPerOctave result;
-  std::size_t total = 0;
+  std::vector<std::vector<SIFTKeypointOrientations>> upright(octaves.size());
   for (std::size_t o = 0; o < octaves.size(); ++o) {
-    std::vector<SIFTKeypointOrientations> upright;
     for (const SIFTKeypoint& keypoint : keypoints[o]) {
-      if (orientationWindowFits(keypoint)) upright.push_back({keypoint, {0.0f}});
+      if (orientationWindowFits(keypoint)) upright[o].push_back({keypoint, {0.0f}});
     }
-    result.push_back(descriptors(o, upright));
-    total += result.back().size();
   }
-  logging_.info("getDescriptors: " + std::to_string(total) + " descriptors");
+  DescriptorsPerOctave result = descriptors(upright);
+  logDescriptorCount(result);
   return result;
+}
+
+void SIFT::logDescriptorCount(const DescriptorsPerOctave& descriptors) {
+  std::size_t total = 0;
+  for (const auto& list : descriptors) total += list.size();
+  logging_.info("getDescriptors: " + std::to_string(total) + " descriptors");
 }
 
 }  // namespace quintrel

@@ -70,9 +70,14 @@ class SIFT {
   PerformanceIntervals performanceIntervals;
 
  private:
-  std::vector<SIFTKeypointOrientations> orientations(std::size_t o, const std::vector<SIFTKeypoint>& keypoints);
-  std::vector<SIFTDescriptor> descriptors(std::size_t o, const std::vector<SIFTKeypointOrientations>& keypoints);
-  std::vector<SIFTKeypoint> interpolate(std::size_t o);
+  // Each phase encodes every octave's work into one command buffer and reads the results
+  // back once it has run.
+  void encodeInterpolation(std::size_t o, CommandBuffer& commandBuffer);
+  std::vector<SIFTKeypoint> interpolatedKeypoints(std::size_t o) const;
+  void encodeOrientations(std::size_t o, const std::vector<SIFTKeypoint>& keypoints, CommandBuffer& commandBuffer);
+  std::vector<SIFTKeypointOrientations> orientedKeypoints(std::size_t o, const std::vector<SIFTKeypoint>& keypoints) const;
+  DescriptorsPerOctave descriptors(const std::vector<std::vector<SIFTKeypointOrientations>>& keypoints);
+  void logDescriptorCount(const DescriptorsPerOctave& descriptors);
 
   Logging& logging_;
 };

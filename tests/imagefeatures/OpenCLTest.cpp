@@ -21,6 +21,8 @@ class OpenCLTest : public FeatureFixture {
   void SetUp() override {
     std::string error;
     openCL = ImageFeatureKernels::makeOpenCLDevice(error);
+    // A machine without a platform skips; a platform that cannot build the kernels is a fault.
+    if (openCL == nullptr && error.find("does not build") != std::string::npos) FAIL() << error;
     if (openCL == nullptr) GTEST_SKIP() << "No OpenCL backend: " << error;
   }
 

@@ -1,11 +1,37 @@
 #include "imagefeatures/compute/OpenCLContext.h"
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "base/Precondition.h"
 
 namespace quintrel {
+
+namespace {
+
+// pocl's processor device starts a worker thread per online processor, whatever this process
+// may run on: under a CPU set or an affinity mask the workers outnumber the cores and take
+// turns (measured on 2 of 15 cores: the benchmark screen 141 against 128 ms). Unless the user
+// has chosen a count, the workers are as many as the cores this process may use. Set once,
+// before the first platform query, when the runtime reads it.
+void fitProcessorWorkersToAffinity() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const int cores = CPU_COUNT(&allowed);
+    if (cores > 0 && cores < online) setenv("POCL_MAX_PTHREAD_COUNT", std::to_string(cores).c_str(), 0);
+  });
+}
+
+}  // namespace
 
 void requireOpenCL(cl_int status, const char* call) {
   if (status != CL_SUCCESS) std::fprintf(stderr, "OpenCL: %s failed with error %d\n", call, static_cast<int>(status));
@@ -13,6 +39,7 @@ void requireOpenCL(cl_int status, const char* call) {
 }
 
 std::shared_ptr<OpenCLContext> OpenCLContext::make(const std::string& programSource, std::string& error) {
+  fitProcessorWorkersToAffinity();
   cl_uint platformCount = 0;
   if (clGetPlatformIDs(0, nullptr, &platformCount) != CL_SUCCESS || platformCount == 0) {
     error = "no OpenCL platform is installed";

@@ -91,12 +91,18 @@ BLOCK_KERNEL void convertSRGBToGrayscale(TEXTURE(float, output), TEXTURE(const u
   }
 }
 
+#define DOUBLED_ROW(row, i) vload16(0, (row) + (i))
+#define DOUBLED_ROW_NEXT(row, i) vload16(0, (row) + (i) + 1)
+#define INTERLEAVE_LOW(a, b) __builtin_shufflevector((a), (b), 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)
+#define INTERLEAVE_HIGH(a, b) __builtin_shufflevector((a), (b), 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)
+
 // Each output row of the block blends two input rows, at the input columns and weights of its
 // columns, which are the same for every row and found once.
 BLOCK_KERNEL void bilinearUpScale(TEXTURE(float, output), TEXTURE(const float, input), int4 grid) {
   BLOCK_EXTENT(grid);
   const int inWidth = inputShape.y, inHeight = inputShape.z;
   const float stepX = (float)inWidth / (float)outputShape.y, stepY = (float)inHeight / (float)outputShape.z;
+  const bool doubling = outputShape.y == 2 * inWidth;
   int left[BLOCK_COLUMNS], right[BLOCK_COLUMNS];
   float fx[BLOCK_COLUMNS];
   for (int i = 0; i < columns; ++i) {
@@ -113,6 +119,22 @@ BLOCK_KERNEL void bilinearUpScale(TEXTURE(float, output), TEXTURE(const float, i
     global const float* upper = input + AT(inputShape, 0, mirror(top, inHeight), 0);
     global const float* lower = input + AT(inputShape, 0, mirror(top + 1, inHeight), 0);
     global float* out = output + AT(outputShape, x0, y, 0);
+    if (doubling && columns == BLOCK_COLUMNS && x0 / 2 + BLOCK_COLUMNS / 2 < inWidth) {
+      // Twice the size, as the seed always is: output 2i is input i and output 2i + 1 lies
+      // halfway to input i + 1 (the same sums as below with fx 0 and 1/2), so the block row
+      // comes from one run of inputs by shuffles instead of gathers.
+      for (int run = 0; run < BLOCK_COLUMNS / 2; run += 16) {
+        const int i = x0 / 2 + run;
+        const float16 a = DOUBLED_ROW(upper, i), b = DOUBLED_ROW(lower, i);
+        const float16 aNext = DOUBLED_ROW_NEXT(upper, i), bNext = DOUBLED_ROW_NEXT(lower, i);
+        const float16 aMid = a + 0.5f * (aNext - a), bMid = b + 0.5f * (bNext - b);
+        const float16 evenA = INTERLEAVE_LOW(a, aMid), oddA = INTERLEAVE_HIGH(a, aMid);
+        const float16 evenB = INTERLEAVE_LOW(b, bMid), oddB = INTERLEAVE_HIGH(b, bMid);
+        vstore16(evenA + fy * (evenB - evenA), 0, out + 2 * run);
+        vstore16(oddA + fy * (oddB - oddA), 0, out + 2 * run + 16);
+      }
+      continue;
+    }
     for (int i = 0; i < columns; ++i) {
       const float a = upper[left[i]] + fx[i] * (upper[right[i]] - upper[left[i]]);
       const float b = lower[left[i]] + fx[i] * (lower[right[i]] - lower[left[i]]);
