@@ -766,6 +766,16 @@ INLINE float16 windowRun(const float* table, bool tabled, int i, float16 dx, flo
   return exp(dx * dx * denominator);
 }
 
+// The window-weighted magnitudes and the orientations of the gradients of samples m … m + 15
+// of row n of level s (rows up and down beside it), dx their offsets from the keypoint.
+INLINE void polarRun(global const float* level, int4 shape, int s, int n, int up, int down, int m, float16 dx, const float* table,
+                     bool tabled, int i, float denominator, float16* magnitude, float16* angle) {
+  float16 gx, gy;
+  gradientRun(level, shape, s, n, up, down, m, &gx, &gy);
+  *magnitude = sqrt(gx * gx + gy * gy) * windowRun(table, tabled, i, dx, denominator);
+  *angle = angle0To2Pi16(gy, gx);
+}
+
 // Reference orientations of one keypoint (Algorithm 11), radians in [0, 2π).
 kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftOrientation(TEXTURE(const float, gaussians), BUFFER(OrientationResult, output),
                             BUFFER(const OrientationKeypoint, input), BUFFER(const OrientationParameters, parameters), int4 grid) {
@@ -801,11 +811,10 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftOrientation(TEXTU
     const int up = mirror(n - 1, height), down = mirror(n + 1, height);
     if (n + 3 < height) prefetchSpan(gaussians + AT(gaussiansShape, m0, n + 3, keypoint.scale), m1 - m0 + 1);
     for (int m = m0; m <= m1; m += RUN) {
-      float16 gx, gy;
-      gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
       const float16 dx = (convert_float16((int16)m) + LANES) * p.delta - x;
-      const float16 magnitude = sqrt(gx * gx + gy * gy) * windowRun(ex, tabled, m - m0, dx, denominator);
-      int16 bin = convert_int16(angle0To2Pi16(gy, gx) * (ORIENTATION_BINS / TWO_PI_F) + 0.5f);
+      float16 magnitude, angle;
+      polarRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, dx, ex, tabled, m - m0, denominator, &magnitude, &angle);
+      int16 bin = convert_int16(angle * (ORIENTATION_BINS / TWO_PI_F) + 0.5f);
       bin = select(bin, bin - ORIENTATION_BINS, bin >= ORIENTATION_BINS);
       *(int16*)bins = bin;
       *(float16*)weights = wy * magnitude;
@@ -1013,11 +1022,10 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftDescriptors(TEXTU
       const int up = mirror(n - 1, height), down = mirror(n + 1, height);
       if (n + 3 < height) prefetchSpan(gaussians + AT(gaussiansShape, first, n + 3, keypoint.scale), last - first + 1);
       for (int m = first; m <= last; m += RUN) {
-        float16 gx, gy;
-        gradientRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, &gx, &gy);
         const float16 dx = (convert_float16((int16)m) + LANES) * p.delta - x;
-        const float16 magnitude = wy * (sqrt(gx * gx + gy * gy) * windowRun(ex, tabled, m - m0, dx, denominator));
-        const float16 angle = angle0To2Pi16(gy, gx);
+        float16 windowed, angle;
+        polarRun(gaussians, gaussiansShape, keypoint.scale, n, up, down, m, dx, ex, tabled, m - m0, denominator, &windowed, &angle);
+        const float16 magnitude = wy * windowed;
         for (int q = 0; q < count; ++q) {
           // Lanes outside [firsts[q], lasts[q]] are not added, which also keeps out those past
           // the last column.
