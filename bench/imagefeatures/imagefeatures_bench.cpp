@@ -236,10 +236,10 @@ const std::map<std::string, double>& peakMemory() {
     m["quintrel/large"] = quintrelPeakMB(large());
 #if QUINTREL_WITH_OPENCV
     m["opencv/large"] = openCVPeakMB(large());
-    // OpenCV's SIFT, as Debian builds it, settles how many threads it runs on at its first
-    // call: made while another thread of the process exists, it stays on fewer cores. Its
-    // first call is made here, while this process has no other thread, so every comparison
-    // meets it at its best (measured: 228 against 245 ms on the screen).
+    // OpenCV's SIFT, as Debian builds it, runs slower for the rest of the process when its
+    // first call comes while another thread exists. Its first call is made here, while this
+    // process has no other thread, so every comparison meets it at its best (measured: 228
+    // against 245 ms on the screen).
     auto warmUp = cv::SIFT::create();
     describeWithOpenCV(warmUp, bgraMat(pictureFor(1)));
 #endif
