@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -16,10 +17,12 @@ namespace quintrel {
 namespace {
 
 // pocl's processor device starts a worker thread per online processor, whatever this process
-// may run on: under a CPU set or an affinity mask the workers outnumber the cores and take
-// turns (measured on 2 of 15 cores: the benchmark screen 141 against 128 ms). Unless the user
-// has chosen a count, the workers are as many as the cores this process may use. Set once,
-// before the first platform query, when the runtime reads it.
+// may run on: under a CPU set or an affinity mask the workers far outnumber the cores and take
+// turns. Unless the user has chosen a count, the workers are twice the cores this process may
+// use (at most one a processor): one a core left the end of each kernel waiting on whichever worker fell behind, twice
+// as many let the scheduler even them out (measured on 2 of 15 cores, the benchmark screen
+// against OpenCV's: 15 workers 0.52 to 0.56, 2 workers 0.47 to 0.55, 4 workers 0.47 to 0.48).
+// Set once, before the first platform query, when the runtime reads it.
 void fitProcessorWorkersToAffinity() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -27,7 +30,9 @@ void fitProcessorWorkersToAffinity() {
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     const int cores = CPU_COUNT(&allowed);
-    if (cores > 0 && cores < online) setenv("POCL_MAX_PTHREAD_COUNT", std::to_string(cores).c_str(), 0);
+    if (cores <= 0 || cores >= online) return;
+    const long workers = std::min<long>(2L * cores, online);
+    setenv("POCL_MAX_PTHREAD_COUNT", std::to_string(workers).c_str(), 0);
   });
 }
 
