@@ -329,12 +329,13 @@ double median(std::vector<double> values) {
 // Both libraries on the screen picture, alternately in one loop; ratios this library / OpenCV.
 // Argument: the backend of this library.
 //
-// On the CPU backend this library's device (and its worker threads) lives only for its own
-// turn: while the device's two idle workers exist, OpenCV's SIFT (as Debian builds it) takes
-// about 327 ms on the screen instead of 228, which would flatter this library by that much.
-// The OpenCL device is kept for the whole loop (its kernels are built for the device once);
-// beside its idle workers OpenCV measured 232 to 236 ms, so that ratio may flatter this
-// library by a few percent.
+// On the CPU backend this library's object lives only for its own turn: while a CPU object
+// with its scale space (about 400 MB) is kept, OpenCV's SIFT (as Debian builds it) takes
+// about 330 ms on the screen instead of 230, which would flatter this library by that much
+// (measured; keeping only the device and its idle workers costs OpenCV nothing, and why the
+// kept memory does is not known). The OpenCL object is kept for the whole loop (its kernels
+// are built for the device once); beside it OpenCV measured 232 to 240 ms, so that ratio may
+// flatter this library by a few percent.
 void BM_VersusOpenCV(benchmark::State& state) {
   const auto backend = static_cast<std::size_t>(state.range(0));
   peakMemory();
