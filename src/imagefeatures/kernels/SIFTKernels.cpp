@@ -220,11 +220,11 @@ bool rotatedSpan(float dy, float c, float s, float limit, float& low, float& hig
   return clip(c, dy * s) && clip(-s, dy * c);
 }
 
-// The descriptor's moment grid. Two copies: neighbouring samples mostly feed the same
-// entries, and alternating between copies lets each addition start before the previous
-// sample's has been stored.
+// The descriptor's moment grid. Four copies: neighbouring samples mostly feed the same
+// entries, and taking the copies in turn lets each addition start before the previous
+// samples' have been stored (four against two: descriptors 46.7 to 45.7 ms a screen).
 constexpr int kGridSize = kMomentSide * kMomentSide * kCellStride;
-constexpr int kGridCopies = 2;
+constexpr int kGridCopies = 4;
 
 // The 128 features from the moment grid: each cell's histogram gathered from the moments of
 // the four cells whose samples reach it, the spare bin folded back onto bin 0, clamped at 0.2
@@ -236,7 +236,10 @@ void quantisedFeatures(const float* grid, std::int32_t* features) {
   constexpr int featureCount = nHist * nHist * nOri;
   static_assert(featureCount == SIFTDescriptorResult::kFeatureCount);
   float moments[kGridSize];
-  for (int k = 0; k < kGridSize; ++k) moments[k] = grid[k] + grid[k + kGridSize];
+  static_assert(kGridCopies == 4);
+  for (int k = 0; k < kGridSize; ++k) {
+    moments[k] = (grid[k] + grid[k + kGridSize]) + (grid[k + 2 * kGridSize] + grid[k + 3 * kGridSize]);
+  }
   // Moments 1, fx, fy, fx·fy of orientation bin o in the cell of grid index (gy, gx) = (⌊by⌋ + 1, ⌊bx⌋ + 1).
   const auto moment = [&](int gy, int gx, int o, int m) {
     return moments[(gy * kMomentSide + gx) * kCellStride + o * kMomentCount + m];
