@@ -19,10 +19,11 @@ namespace {
 // pocl's processor device starts a worker thread per online processor, whatever this process
 // may run on: under a CPU set or an affinity mask the workers far outnumber the cores and take
 // turns. Unless the user has chosen a count, the workers are twice the cores this process may
-// use (at most one a processor): one a core left the end of each kernel waiting on whichever worker fell behind, twice
-// as many let the scheduler even them out (measured on 2 of 15 cores, the benchmark screen
-// against OpenCV's: 15 workers 0.52 to 0.56, 2 workers 0.47 to 0.55, 4 workers 0.47 to 0.48).
-// Set once, before the first platform query, when the runtime reads it.
+// use (at most one a processor): one a core left the end of each kernel waiting on whichever
+// worker fell behind, twice as many let the scheduler even them out (measured on 2 of 15
+// cores, the benchmark screen against OpenCV's: 15 workers 0.52 to 0.56, 2 workers 0.47 to
+// 0.55, 4 workers 0.47 to 0.48). Set once, before the first platform query, when the runtime
+// reads it.
 void fitProcessorWorkersToAffinity() {
   static std::once_flag once;
   std::call_once(once, [] {

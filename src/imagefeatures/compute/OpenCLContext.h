@@ -29,9 +29,9 @@ class OpenCLContext {
   OpenCLContext() = default;
 };
 
-// A block kernel's work-item covers this many columns and rows of one slice of its grid, a band
-// kernel's this many whole rows of every slice; the program is built with them as BLOCK_COLUMNS, BLOCK_ROWS and
-// BAND_ROWS.
+// A block kernel's work-item covers this many columns and rows of one slice of its grid, a
+// band kernel's this many whole rows of every slice; the program is built with them as
+// BLOCK_COLUMNS, BLOCK_ROWS and BAND_ROWS.
 constexpr int kOpenCLBlockColumns = 64;
 constexpr int kOpenCLBlockRows = 256;
 constexpr int kOpenCLBandRows = 16;

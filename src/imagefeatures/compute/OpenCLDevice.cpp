@@ -34,11 +34,20 @@ struct FunctionShape {
 
 const FunctionShape* functionShape(const std::string& functionName) {
   static const std::map<std::string, FunctionShape> shapes = {
-      {"convertSRGBToGrayscale", {2, FunctionShape::block}},  {"bilinearUpScale", {2, FunctionShape::block}},    {"convolutionX", {2, FunctionShape::block}},
-      {"convolutionY", {2, FunctionShape::block}},             {"convolutionSeriesX", {3, FunctionShape::sample}}, {"convolutionSeriesY", {3, FunctionShape::sample}},
-      {"convolutionSeriesXY", {3, FunctionShape::block}},      {"nearestNeighborDownScale", {2, FunctionShape::block}}, {"subtract", {2, FunctionShape::sample}},
-      {"siftExtremaList", {1, FunctionShape::band}},          {"siftGradient", {2, FunctionShape::sample}},       {"siftInterpolate", {1, FunctionShape::sample}},
-      {"siftOrientation", {1, FunctionShape::sample}},         {"siftDescriptors", {1, FunctionShape::sample}}};
+      {"convertSRGBToGrayscale", {2, FunctionShape::block}},
+      {"bilinearUpScale", {2, FunctionShape::block}},
+      {"convolutionX", {2, FunctionShape::block}},
+      {"convolutionY", {2, FunctionShape::block}},
+      {"convolutionSeriesX", {3, FunctionShape::sample}},
+      {"convolutionSeriesY", {3, FunctionShape::sample}},
+      {"convolutionSeriesXY", {3, FunctionShape::block}},
+      {"nearestNeighborDownScale", {2, FunctionShape::block}},
+      {"subtract", {2, FunctionShape::sample}},
+      {"siftExtremaList", {1, FunctionShape::band}},
+      {"siftGradient", {2, FunctionShape::sample}},
+      {"siftInterpolate", {1, FunctionShape::sample}},
+      {"siftOrientation", {1, FunctionShape::sample}},
+      {"siftDescriptors", {1, FunctionShape::sample}}};
   const auto found = shapes.find(functionName);
   return found == shapes.end() ? nullptr : &found->second;
 }

@@ -36,6 +36,12 @@
 #define MAXIMUM(a, b) ((a) > (b) ? (a) : (b))
 #define MINIMUM(a, b) ((a) < (b) ? (a) : (b))
 
+// Lanes of two vectors in a fixed order (indices 16 … 31 name the second vector's); the two
+// orders below interleave the lower and the upper halves of a and b: a0 b0 a1 b1 …
+#define SHUFFLE __builtin_shufflevector
+#define PAIRS_LOW 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23
+#define PAIRS_HIGH 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31
+
 // Whole-sample symmetric extension, periodic in 2n.
 INLINE int mirror(int i, int n) {
   if (i >= 0 && i < n) return i;
@@ -91,10 +97,6 @@ BLOCK_KERNEL void convertSRGBToGrayscale(TEXTURE(float, output), TEXTURE(const u
   }
 }
 
-#define DOUBLED_ROW(row, i) vload16(0, (row) + (i))
-#define DOUBLED_ROW_NEXT(row, i) vload16(0, (row) + (i) + 1)
-#define INTERLEAVE_LOW(a, b) __builtin_shufflevector((a), (b), 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)
-#define INTERLEAVE_HIGH(a, b) __builtin_shufflevector((a), (b), 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)
 
 // Each output row of the block blends two input rows, at the input columns and weights of its
 // columns, which are the same for every row and found once.
@@ -125,11 +127,11 @@ BLOCK_KERNEL void bilinearUpScale(TEXTURE(float, output), TEXTURE(const float, i
       // comes from one run of inputs by shuffles instead of gathers.
       for (int run = 0; run < BLOCK_COLUMNS / 2; run += 16) {
         const int i = x0 / 2 + run;
-        const float16 a = DOUBLED_ROW(upper, i), b = DOUBLED_ROW(lower, i);
-        const float16 aNext = DOUBLED_ROW_NEXT(upper, i), bNext = DOUBLED_ROW_NEXT(lower, i);
+        const float16 a = vload16(0, upper + i), b = vload16(0, lower + i);
+        const float16 aNext = vload16(0, upper + i + 1), bNext = vload16(0, lower + i + 1);
         const float16 aMid = a + 0.5f * (aNext - a), bMid = b + 0.5f * (bNext - b);
-        const float16 evenA = INTERLEAVE_LOW(a, aMid), oddA = INTERLEAVE_HIGH(a, aMid);
-        const float16 evenB = INTERLEAVE_LOW(b, bMid), oddB = INTERLEAVE_HIGH(b, bMid);
+        const float16 evenA = SHUFFLE(a, aMid, PAIRS_LOW), oddA = SHUFFLE(a, aMid, PAIRS_HIGH);
+        const float16 evenB = SHUFFLE(b, bMid, PAIRS_LOW), oddB = SHUFFLE(b, bMid, PAIRS_HIGH);
         vstore16(evenA + fy * (evenB - evenA), 0, out + 2 * run);
         vstore16(oddA + fy * (oddB - oddA), 0, out + 2 * run + 16);
       }
@@ -534,9 +536,8 @@ INLINE void columnExtremes(global const float* here, ptrdiff_t rowStride, ptrdif
 }
 
 // Lanes x − 1 … x + 14 and x + 1 … x + 16 from the vectors at x − 16, x and x + 16.
-#define SHIFTED_RIGHT(previous, current) \
-  __builtin_shufflevector((previous), (current), 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30)
-#define SHIFTED_LEFT(current, next) __builtin_shufflevector((current), (next), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)
+#define SHIFTED_RIGHT(previous, current) SHUFFLE((previous), (current), 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30)
+#define SHIFTED_LEFT(current, next) SHUFFLE((current), (next), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)
 
 // A sample's 26 neighbours are the eight column samples of its own column and of the two
 // beside it, and the two beside it in its own row. Sixteen columns at a time, the column
@@ -692,7 +693,6 @@ kernel void siftInterpolate(TEXTURE(const float, dog), BUFFER(InterpolateOutput,
 // vectorises along its rows, as the CPU kernels do.
 #define RUN 16
 #define LANES ((float16)(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))
-#define LANE_INDICES ((int16)(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15))
 
 // 16 floats from anywhere a float may be: pocl builds vload16 from eight 8-byte loads, while
 // a vector type aligned like a float reads them with one unaligned load.
@@ -878,9 +878,6 @@ INLINE bool clipSpan(float slope, float offset, float limit, float* low, float* 
 
 // Lane l of a … h to shares[8·l] … shares[8·l + 7], in three rounds of shuffles (pairs,
 // quadruples, octets) rather than 128 scalar moves.
-#define SHUFFLE __builtin_shufflevector
-#define PAIRS_LOW 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23
-#define PAIRS_HIGH 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31
 #define QUADS_LOW 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23
 #define QUADS_HIGH 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31
 #define OCTETS_LOW 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23
