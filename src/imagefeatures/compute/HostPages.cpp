@@ -25,8 +25,10 @@ HostPages::HostPages(std::size_t length) : length_(length == 0 ? 1 : length) {
   if (large) {
     const auto address = reinterpret_cast<std::uintptr_t>(mapping_);
     pages_ = reinterpret_cast<std::byte*>((address + kHugePage - 1) & ~(kHugePage - 1));
-    // Advice only: where huge pages are off, the area keeps small ones.
-    madvise(pages_, length_ & ~(kHugePage - 1), MADV_HUGEPAGE);
+    // Advice only: where huge pages are off, the area keeps small ones. The advice covers the
+    // part-filled last huge page too (the mapping has room for it): that costs at most 2 MB
+    // more memory once touched, and spares up to 511 faults of 4 KB.
+    madvise(pages_, (length_ + kHugePage - 1) & ~(kHugePage - 1), MADV_HUGEPAGE);
   }
 }
 

@@ -9,7 +9,7 @@ namespace quintrel {
 // not memory. Areas of 4 MB and more also ask for huge pages (2 MB each where the system
 // allows them): a scale space is written whole on its first picture, and 4 KB at a time that
 // cost a page fault per page, about half a second for a fresh 1920 x 1080 scale space on a
-// virtual machine. A list then commits memory 2 MB at a time as it fills.
+// virtual machine. A list then commits memory 2 MB at a time as it fills, the last one too.
 class HostPages {
  public:
   // Stops the program when the memory cannot be mapped.
