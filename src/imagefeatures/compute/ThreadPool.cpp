@@ -1,6 +1,11 @@
 #include "imagefeatures/compute/ThreadPool.h"
 
 #include <algorithm>
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "base/CoreCount.h"
 
@@ -8,7 +13,18 @@ namespace quintrel {
 
 namespace {
 thread_local bool insideParallelFor = false;
+
+// How long a worker that has finished its chunks watches for the next parallelFor before it
+// sleeps. A kernel's passes follow one another within microseconds, and a sleeping worker took
+// about 26 us to wake, about 2 ms a screen over its 76 passes.
+constexpr auto kSpinTime = std::chrono::microseconds(50);
+
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#endif
 }
+}  // namespace
 
 ThreadPool::ThreadPool(unsigned threadCount) {
   if (threadCount == 0) threadCount = usableCoreCount();
@@ -40,15 +56,27 @@ void ThreadPool::runChunks(Job& job) {
   insideParallelFor = wasInside;
 }
 
+void ThreadPool::spinForNextJob(std::size_t seenGeneration) const {
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (generation_.load(std::memory_order_relaxed) != seenGeneration) return;
+      relax();
+    }
+    if (std::chrono::steady_clock::now() >= until) return;
+  }
+}
+
 void ThreadPool::workerLoop() {
   std::size_t seenGeneration = 0;
   for (;;) {
     std::shared_ptr<Job> job;
+    spinForNextJob(seenGeneration);
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seenGeneration; });
+      wake_.wait(lock, [&] { return stopping_ || generation_.load(std::memory_order_relaxed) != seenGeneration; });
       if (stopping_) return;
-      seenGeneration = generation_;
+      seenGeneration = generation_.load(std::memory_order_relaxed);
       job = job_;
     }
     if (job) runChunks(*job);

@@ -41,6 +41,8 @@ class ThreadPool {
 
   void workerLoop();
   void runChunks(Job& job);
+  // Spins a short while for a parallelFor after seenGeneration, before the worker sleeps.
+  void spinForNextJob(std::size_t seenGeneration) const;
 
   std::vector<std::thread> workers_;
   std::mutex callMutex_;  // one parallelFor at a time
@@ -48,7 +50,7 @@ class ThreadPool {
   std::condition_variable wake_;
   std::condition_variable finished_;
   std::shared_ptr<Job> job_;
-  std::size_t generation_ = 0;
+  std::atomic<std::size_t> generation_{0};
   bool stopping_ = false;
 };
 
