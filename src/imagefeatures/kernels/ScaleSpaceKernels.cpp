@@ -383,11 +383,12 @@ void convolveXY(const CpuKernelArguments& args, const CpuTexture& input, int inp
   float* differences = difference != nullptr ? difference->floats(differenceSlice) : nullptr;
   const bool isSymmetric = symmetric(taps, tapCount);
   const std::size_t w = static_cast<std::size_t>(width);
-  // The 2·radius rows around each band are blurred along x by both bands that need them:
-  // four bands per thread keep that to a few percent and still let the threads finish
-  // together.
+  // The 2·radius rows around each band are blurred along x by both bands that need them: two
+  // bands per thread keep that to a few percent and still let a thread that falls behind hand
+  // a band to the other (four a thread: the scale space about 1 ms slower a screen; one a
+  // thread: no faster than two).
   const int threads = static_cast<int>(args.pool->threadCount());
-  const int bandRows = std::max({64, 4 * radius, (height + 4 * threads - 1) / (4 * threads)});
+  const int bandRows = std::max({64, 4 * radius, (height + 2 * threads - 1) / (2 * threads)});
   const int bands = (height + bandRows - 1) / bandRows;
   // Rows blurred along x wait in a ring of tapCount + 1 rows, small enough to stay in cache:
   // each pair of output rows needs two new ones.
