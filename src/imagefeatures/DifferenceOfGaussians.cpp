@@ -133,8 +133,6 @@ DifferenceOfGaussians::DifferenceOfGaussians(Device& device, const Configuration
   seedTexture->setLabel("seedTexture");
   scaledTexture = first.differenceTextures->makeTextureView(first.differenceTextures->arrayLength() - 1);
   scaledTexture->setLabel("scaledTexture");
-  seedScratchTexture = first.differenceTextures->makeTextureView(0);
-  seedScratchTexture->setLabel("seedScratchTexture");
 }
 
 void DifferenceOfGaussians::encodeSeedTexture(CommandBuffer& commandBuffer, Texture& inputTexture) {
@@ -144,9 +142,7 @@ void DifferenceOfGaussians::encodeSeedTexture(CommandBuffer& commandBuffer, Text
   QUINTREL_PRECONDITION(inputTexture.pixelFormat() == PixelFormat::bgra8Unorm, "the input texture must be 8-bit BGRA");
   colorConversionFunction.encode(commandBuffer, inputTexture, *luminosityTexture);
   bilinearScaleFunction.encode(commandBuffer, *luminosityTexture, *scaledTexture);
-  // Octave 0's first difference slice has the seed's size and is idle until the octaves run:
-  // it serves the seed blur as its working texture, one full-resolution texture fewer.
-  seedGaussianBlurFunction.encode(commandBuffer, *scaledTexture, *seedTexture, seedScratchTexture.get());
+  seedGaussianBlurFunction.encode(commandBuffer, *scaledTexture, *seedTexture);
 }
 
 void DifferenceOfGaussians::encodeOctaves(CommandBuffer& commandBuffer) {

@@ -73,7 +73,6 @@ class DifferenceOfGaussians {
   std::unique_ptr<Texture> luminosityTexture;
   std::unique_ptr<Texture> scaledTexture;
   std::unique_ptr<Texture> seedTexture;  // octave 0's slice 0: the seed until that octave's series runs
-  std::unique_ptr<Texture> seedScratchTexture;  // the seed blur's working texture
   std::vector<std::unique_ptr<Octave>> octaves;
   ConvertSRGBToGrayscaleKernel colorConversionFunction;
   BilinearUpScaleKernel bilinearScaleFunction;

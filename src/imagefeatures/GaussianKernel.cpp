@@ -12,18 +12,18 @@ GaussianKernel::GaussianKernel(Device& device, float sigma, const std::vector<fl
     : device(device),
       sigma(sigma),
       convolutionX(device, taps, ConvolutionAxis::x),
-      convolutionY(device, taps, ConvolutionAxis::y) {}
+      convolutionY(device, taps, ConvolutionAxis::y) {
+  if (taps.size() <= static_cast<std::size_t>(ConvolutionSeriesParameters::kMaximumTaps)) {
+    fusedPass.emplace(device, taps, ConvolutionAxis::both, 0, 0);
+  }
+}
 
-void GaussianKernel::encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination, Texture* scratch) {
+void GaussianKernel::encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination) {
   QUINTREL_PRECONDITION(source.width() == destination.width() && source.height() == destination.height() &&
                             source.pixelFormat() == destination.pixelFormat(),
                         "a blur needs equal source and destination sizes and formats");
-  if (scratch != nullptr) {
-    QUINTREL_PRECONDITION(scratch->width() == source.width() && scratch->height() == source.height() &&
-                              scratch->pixelFormat() == source.pixelFormat() && scratch != &source && scratch != &destination,
-                          "a blur's scratch texture must match its source and be neither source nor destination");
-    convolutionX.encode(commandBuffer, source, *scratch);
-    convolutionY.encode(commandBuffer, *scratch, destination);
+  if (fusedPass) {
+    fusedPass->encode(commandBuffer, source, destination);
     return;
   }
   if (!workingTexture || workingTexture->width() != source.width() || workingTexture->height() != source.height() ||

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "imagefeatures/Convolution1DKernel.h"
+#include "imagefeatures/ConvolutionSeriesKernel.h"
 #include "imagefeatures/compute/CommandBuffer.h"
 #include "imagefeatures/compute/Device.h"
 
@@ -11,20 +13,22 @@ namespace quintrel {
 
 class Logging;
 
-// A separable Gaussian blur between plain 2D textures of equal size and format: a horizontal
-// pass into a working texture, then a vertical pass into the destination.
+// A separable Gaussian blur between plain 2D textures of equal size and format. Up to radius
+// 15 it is one fused pass (along x into a ring of rows, then along y, band by band), the same
+// values as its two halves without a full-size texture written and read between them; a wider
+// blur runs its horizontal pass into a working texture, then its vertical pass.
 class GaussianKernel {
  public:
   GaussianKernel(Device& device, float sigma, Logging& logging);
-  // `scratch`, when given, must have the source's size and format and stands in for the
-  // working texture, so a caller with an idle texture of that size saves allocating one.
-  void encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination, Texture* scratch = nullptr);
+  void encode(CommandBuffer& commandBuffer, Texture& source, Texture& destination);
 
   Device& device;
   float sigma;
   Convolution1DKernel convolutionX;
   Convolution1DKernel convolutionY;
-  // Made on first use and again whenever the source size or format changes.
+  // The fused pass; empty above radius 15.
+  std::optional<ConvolutionSeriesKernel> fusedPass;
+  // Made on first use by a wider blur, and again whenever the source size or format changes.
   std::unique_ptr<Texture> workingTexture;
 
  private:

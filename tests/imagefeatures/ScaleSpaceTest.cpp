@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <tuple>
 
 #include "FeatureTestSupport.h"
 #include "imagefeatures/ConvolutionSeriesKernel.h"
@@ -219,6 +220,35 @@ TEST_F(ScaleSpaceTest, AFusedBlurStepEqualsItsTwoHalves) {
     run([&](CommandBuffer& c) { differenceOnly.encode(c, *stack, *stack, differences.get()); });
     EXPECT_EQ(samples(*stack, 1)[100], -1.0f);
     for (std::size_t i = 0; i < input.size(); ++i) ASSERT_EQ(difference[i], expected[i] - input[i]) << "sample " << i;
+  }
+}
+
+// A Gaussian blur is its horizontal pass then its vertical one, bit for bit: fused up to
+// radius 15 (σ 1.25, the seed's), through its working texture beyond (σ 4, radius 16), on a
+// picture taller than one band and one wider than several vectors with a part vector.
+TEST_F(ScaleSpaceTest, AGaussianBlurEqualsItsTwoPasses) {
+  for (const auto& [sigma, width, height] : std::vector<std::tuple<float, int, int>>{{1.25f, 37, 203}, {1.25f, 301, 150}, {4.0f, 301, 150}}) {
+    SCOPED_TRACE("sigma " + std::to_string(sigma) + ", " + std::to_string(width) + " x " + std::to_string(height));
+    GaussianKernel blur(*device, sigma, log);
+    EXPECT_EQ(blur.fusedPass.has_value(), sigma < 3.75f);
+    TextureDescriptor descriptor = stackOf(width, height, 1);
+    auto source = device->makeTexture(descriptor);
+    auto working = device->makeTexture(descriptor);
+    auto separate = device->makeTexture(descriptor);
+    auto blurred = device->makeTexture(descriptor);
+    std::vector<float> input(static_cast<std::size_t>(width * height));
+    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+    source->replaceSlice(0, input.data());
+    auto queue = device->makeCommandQueue();
+    auto commandBuffer = queue->makeCommandBuffer();
+    blur.convolutionX.encode(*commandBuffer, *source, *working);
+    blur.convolutionY.encode(*commandBuffer, *working, *separate);
+    blur.encode(*commandBuffer, *source, *blurred);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    const float* expected = samples(*separate, 0);
+    const float* actual = samples(*blurred, 0);
+    for (std::size_t i = 0; i < input.size(); ++i) ASSERT_EQ(actual[i], expected[i]) << "sample " << i;
   }
 }
 
