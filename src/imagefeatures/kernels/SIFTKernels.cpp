@@ -203,21 +203,43 @@ void spreadShares(const float* __restrict magnitude, const float* __restrict ang
   }
 }
 
-// The part [low, high] of a row of samples dy away from the centre for which both rotated
-// coordinates stay within ±limit: |dx·c + dy·s| < limit and |−dx·s + dy·c| < limit.
-bool rotatedSpan(float dy, float c, float s, float limit, float& low, float& high) {
-  low = -std::numeric_limits<float>::infinity();
-  high = std::numeric_limits<float>::infinity();
-  const auto clip = [&](float slope, float offset) {
-    // |dx·slope + offset| < limit
-    if (std::fabs(slope) < 1e-12f) return std::fabs(offset) < limit;
-    float a = (-limit - offset) / slope, b = (limit - offset) / slope;
-    if (a > b) std::swap(a, b);
-    low = std::max(low, a);
-    high = std::min(high, b);
-    return low <= high;
-  };
-  return clip(c, dy * s) && clip(-s, dy * c);
+// For the patch rows n0 … n1 (row n lies dy = n·δ − y from the keypoint at (x, y)), the
+// samples [first[j], last[j]] of row n0 + j, within columns m0 … m1, for which both rotated
+// coordinates stay within ±limit: |dx·c + dy·s| < limit and |−dx·s + dy·c| < limit, with one
+// sample to spare at each end; first > last for a row that misses the turned square. Every
+// row at once and without branches, so it vectorises (the per-row form was a sixth of the
+// descriptor time in the baseline build's rounding and divisions); the clones use no fused
+// multiply-add, so each span is the one the row computed alone.
+__attribute__((target_clones("arch=x86-64-v2", "default")))
+void rotatedRowSpans(int n0, int n1, float delta, float x, float y, float c, float s, float limit, int m0, int m1,
+                     std::int32_t* __restrict first, std::int32_t* __restrict last) {
+  constexpr float kFlat = 1e-12f;
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const bool flatC = std::fabs(c) < kFlat, flatS = std::fabs(s) < kFlat;
+  for (int j = 0; j <= n1 - n0; ++j) {
+    const float dy = static_cast<float>(n0 + j) * delta - y;
+    // |dx·c + dy·s| < limit: dx between (±limit − dy·s)/c, or every dx when c is flat and
+    // |dy·s| < limit.
+    const float offsetC = dy * s;
+    const float a1 = (-limit - offsetC) / c, b1 = (limit - offsetC) / c;
+    float low = flatC ? -kInfinity : (a1 > b1 ? b1 : a1);
+    float high = flatC ? kInfinity : (a1 > b1 ? a1 : b1);
+    const bool insideC = flatC ? std::fabs(offsetC) < limit : true;
+    // |−dx·s + dy·c| < limit, the same way.
+    const float offsetS = dy * c;
+    const float a2 = (-limit - offsetS) / -s, b2 = (limit - offsetS) / -s;
+    const float low2 = a2 > b2 ? b2 : a2, high2 = a2 > b2 ? a2 : b2;
+    low = flatS ? low : (low < low2 ? low2 : low);
+    high = flatS ? high : (high2 < high ? high2 : high);
+    const bool insideS = flatS ? std::fabs(offsetS) < limit : low <= high;
+    const bool inside = insideC && insideS;
+    // Outside, the bounds may be huge: they are not converted.
+    const float lowSample = inside ? (x + low) / delta : 0.0f;
+    const float highSample = inside ? (x + high) / delta : 0.0f;
+    const int from = static_cast<int>(std::ceil(lowSample)) - 1, to = static_cast<int>(std::floor(highSample)) + 1;
+    first[j] = inside ? (from > m0 ? from : m0) : m1 + 1;
+    last[j] = inside ? (to < m1 ? to : m1) : m1;
+  }
 }
 
 // The descriptor's moment grid. Four copies: neighbouring samples mostly feed the same
@@ -565,12 +587,14 @@ void siftOrientation(const CpuKernelArguments& args) {
       }
       float histogram[bins];
       for (int k = 0; k < bins; ++k) histogram[k] = histograms[0][k] + histograms[1][k];
+      // Circular smoothing; the histogram sits between copies of its two ends, so the loop
+      // reads its neighbours without wrapping indices (which compiled to gathers).
       for (int pass = 0; pass < SIFTKernelConstants::orientationSmoothingIterations; ++pass) {
-        float smoothed[bins];
-        for (int k = 0; k < bins; ++k) {
-          smoothed[k] = (histogram[(k + bins - 1) % bins] + histogram[k] + histogram[(k + 1) % bins]) / 3.0f;
-        }
-        std::copy(smoothed, smoothed + bins, histogram);
+        float wrapped[bins + 2];
+        wrapped[0] = histogram[bins - 1];
+        std::copy(histogram, histogram + bins, wrapped + 1);
+        wrapped[bins + 1] = histogram[0];
+        for (int k = 0; k < bins; ++k) histogram[k] = (wrapped[k] + wrapped[k + 1] + wrapped[k + 2]) / 3.0f;
       }
       const float maximum = *std::max_element(histogram, histogram + bins);
       if (!(maximum > 0)) continue;
@@ -619,7 +643,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
   };
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
     std::vector<float> ex, ey, magnitudes, angles, contributions, weights;
-    std::vector<std::int32_t> offsets;
+    std::vector<std::int32_t> offsets, firsts, lasts;
     // The group's rows: the union of its orientations' spans and their gradients.
     RowGradients sharedRows;
     for (std::size_t groupBegin = begin; groupBegin < end;) {
@@ -659,16 +683,6 @@ void siftDescriptors(const CpuKernelArguments& args) {
           ey[static_cast<std::size_t>(n - n0)] = std::exp(d * d * denominator);
         }
       }
-      // The samples [first, last] of row n inside the patch turned by θ (cosTheta and
-      // sinTheta already divided by σ); false when the row misses it.
-      const auto rowSpan = [&](int n, float cosTheta, float sinTheta, int& first, int& last) {
-        const float dy = static_cast<float>(n) * p.delta - y;
-        float low, high;
-        if (!rotatedSpan(dy, cosTheta, sinTheta, limit, low, high)) return false;
-        first = std::max(m0, static_cast<int>(std::ceil((x + low) / p.delta)) - 1);
-        last = std::min(m1, static_cast<int>(std::floor((x + high) / p.delta)) + 1);
-        return first <= last;
-      };
       const auto polar = [&](int n, int first, int span, float* magnitude, float* angle) {
         polarRow(levelRow(plane, n), levelRow(plane, mirror(n - 1, height)), levelRow(plane, mirror(n + 1, height)),
                  width, ex.data() + (first - m0), first, span, magnitude, angle);
@@ -682,16 +696,22 @@ void siftDescriptors(const CpuKernelArguments& args) {
         offsets.resize(widest);
         weights.resize(8 * widest);
       }
+      // Each entry's span of every patch row (cosθ and sinθ divided by σ), entry after entry.
+      const std::size_t rows = inside ? static_cast<std::size_t>(n1 - n0 + 1) : 0;
+      if (inside) {
+        firsts.resize(rows * (groupEnd - groupBegin));
+        lasts.resize(firsts.size());
+        for (std::size_t k = groupBegin; k < groupEnd; ++k) {
+          const std::size_t at = (k - groupBegin) * rows;
+          rotatedRowSpans(n0, n1, p.delta, x, y, std::cos(input[k].theta) / sigma, std::sin(input[k].theta) / sigma, limit,
+                          m0, m1, firsts.data() + at, lasts.data() + at);
+        }
+      }
       const bool shared = inside && groupEnd - groupBegin > 1;
       if (shared) {
-        sharedRows.clear(static_cast<std::size_t>(n1 - n0 + 1));
-        for (std::size_t k = groupBegin; k < groupEnd; ++k) {
-          const float cosTheta = std::cos(input[k].theta) / sigma;
-          const float sinTheta = std::sin(input[k].theta) / sigma;
-          for (int n = n0; n <= n1; ++n) {
-            int first, last;
-            if (rowSpan(n, cosTheta, sinTheta, first, last)) sharedRows.include(static_cast<std::size_t>(n - n0), first, last);
-          }
+        sharedRows.clear(rows);
+        for (std::size_t at = 0; at < firsts.size(); ++at) {
+          if (firsts[at] <= lasts[at]) sharedRows.include(at % rows, firsts[at], lasts[at]);
         }
         sharedRows.take([&](std::size_t row, int first, int span, float* magnitude, float* angle) {
           polar(n0 + static_cast<int>(row), first, span, magnitude, angle);
@@ -707,10 +727,12 @@ void siftDescriptors(const CpuKernelArguments& args) {
         if (inside) {
           const float cosTheta = std::cos(keypoint.theta) / sigma;
           const float sinTheta = std::sin(keypoint.theta) / sigma;
+          const std::int32_t* rowFirst = firsts.data() + (i - groupBegin) * rows;
+          const std::int32_t* rowLast = lasts.data() + (i - groupBegin) * rows;
           for (int n = n0; n <= n1; ++n) {
             // Only the samples of this row inside the rotated square.
-            int first, last;
-            if (!rowSpan(n, cosTheta, sinTheta, first, last)) continue;
+            const int first = rowFirst[n - n0], last = rowLast[n - n0];
+            if (first > last) continue;
             const int span = last - first + 1;
             const float* rowMagnitudes = magnitudes.data();
             const float* rowAngles = angles.data();
