@@ -824,12 +824,14 @@ kernel __attribute__((reqd_work_group_size(1, 1, 1))) void siftOrientation(TEXTU
   }
   float histogram[ORIENTATION_BINS];
   for (int k = 0; k < ORIENTATION_BINS; ++k) histogram[k] = histograms[k] + histograms[ORIENTATION_BINS + k];
+  // Circular smoothing; the histogram sits between copies of its two ends, so the loop reads
+  // its neighbours without wrapping indices.
   for (int pass = 0; pass < ORIENTATION_SMOOTHING; ++pass) {
-    float smoothed[ORIENTATION_BINS];
-    for (int k = 0; k < ORIENTATION_BINS; ++k) {
-      smoothed[k] = (histogram[(k + ORIENTATION_BINS - 1) % ORIENTATION_BINS] + histogram[k] + histogram[(k + 1) % ORIENTATION_BINS]) / 3.0f;
-    }
-    for (int k = 0; k < ORIENTATION_BINS; ++k) histogram[k] = smoothed[k];
+    float wrapped[ORIENTATION_BINS + 2];
+    wrapped[0] = histogram[ORIENTATION_BINS - 1];
+    for (int k = 0; k < ORIENTATION_BINS; ++k) wrapped[k + 1] = histogram[k];
+    wrapped[ORIENTATION_BINS + 1] = histogram[0];
+    for (int k = 0; k < ORIENTATION_BINS; ++k) histogram[k] = (wrapped[k] + wrapped[k + 1] + wrapped[k + 2]) / 3.0f;
   }
   float maximum = histogram[0];
   for (int k = 1; k < ORIENTATION_BINS; ++k) maximum = fmax(maximum, histogram[k]);
