@@ -75,8 +75,8 @@ class SIFTTest : public FeatureFixture {
 
 // The descriptor as the published method states it, sample by sample in double precision:
 // each gradient in the patch turned by θ spread over the two nearest cells along each axis
-// and the two nearest orientation bins.
-std::vector<int> referenceDescriptor(const std::vector<float>& level, int width, int height, const SIFTDescriptorInput& k) {
+// and the two nearest orientation bins. The patch must lie inside the level.
+std::vector<int> referenceDescriptor(const std::vector<float>& level, int width, const SIFTDescriptorInput& k) {
   constexpr int nHist = 4, nOri = 8;
   constexpr double lambda = 6;
   const double sigma = 1.6 * std::exp2((k.scale + k.subScale) / 3.0);
@@ -308,7 +308,7 @@ TEST_F(SIFTTest, DescriptorsAgreeWithThePublishedSpreadSampleBySample) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(results[i].valid, 1);
-    const auto expected = referenceDescriptor(level, kWidth, kHeight, entries[i]);
+    const auto expected = referenceDescriptor(level, kWidth, entries[i]);
     int largest = 0;
     for (int f = 0; f < SIFTDescriptorResult::kFeatureCount; ++f) {
       largest = std::max(largest, std::abs(results[i].features[f] - expected[static_cast<std::size_t>(f)]));

@@ -41,6 +41,13 @@ class ScaleSpaceTest : public FeatureFixture {
     return dog;
   }
 
+  // Samples in [0, 1) without a pattern a blur could line up with.
+  static std::vector<float> scrambledSamples(int count) {
+    std::vector<float> values(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+    return values;
+  }
+
   static const float* samples(const Texture& texture, int slice) {
     return static_cast<const CpuTexture&>(texture).floats(slice);
   }
@@ -148,8 +155,7 @@ TEST_F(ScaleSpaceTest, ARowBlurIsTheDirectSumOverTheMirroredRow) {
     descriptor.height = 2;
     auto source = device->makeTexture(descriptor);
     auto destination = device->makeTexture(descriptor);
-    std::vector<float> input(static_cast<std::size_t>(2 * width));
-    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+    const std::vector<float> input = scrambledSamples(2 * width);
     source->replaceSlice(0, input.data());
     ConvolutionSeriesKernel x(*device, taps, ConvolutionAxis::x, 0, 0);
     auto queue = device->makeCommandQueue();
@@ -185,8 +191,7 @@ TEST_F(ScaleSpaceTest, AFusedBlurStepEqualsItsTwoHalves) {
     auto working = device->makeTexture(descriptor);
     auto separate = device->makeTexture(descriptor);
     auto differences = device->makeTexture(descriptor);
-    std::vector<float> input(static_cast<std::size_t>(width * height));
-    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+    const std::vector<float> input = scrambledSamples(width * height);
     stack->replaceSlice(0, input.data());
 
     ConvolutionSeriesKernel x(*device, taps, ConvolutionAxis::x, 0, 0);
@@ -236,8 +241,7 @@ TEST_F(ScaleSpaceTest, AGaussianBlurEqualsItsTwoPasses) {
     auto working = device->makeTexture(descriptor);
     auto separate = device->makeTexture(descriptor);
     auto blurred = device->makeTexture(descriptor);
-    std::vector<float> input(static_cast<std::size_t>(width * height));
-    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+    const std::vector<float> input = scrambledSamples(width * height);
     source->replaceSlice(0, input.data());
     auto queue = device->makeCommandQueue();
     auto commandBuffer = queue->makeCommandBuffer();
