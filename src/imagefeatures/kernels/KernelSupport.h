@@ -9,8 +9,12 @@
 // Hot loops get AVX-512 and AVX2 clones picked at load time; other machines run the baseline
 // build.
 #define QUINTREL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+// Loops that must round as the baseline build does get a clone with SSE4.1's rounding and
+// vectors but, like the baseline, no fused multiply-add.
+#define QUINTREL_UNFUSED_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v2", "default")))
 #else
 #define QUINTREL_VECTOR_CLONES
+#define QUINTREL_UNFUSED_VECTOR_CLONES
 #endif
 
 namespace quintrel::kernels {

@@ -210,7 +210,7 @@ void spreadShares(const float* __restrict magnitude, const float* __restrict ang
 // row at once and without branches, so it vectorises (the per-row form was a sixth of the
 // descriptor time in the baseline build's rounding and divisions); the clones use no fused
 // multiply-add, so each span is the one the row computed alone.
-__attribute__((target_clones("arch=x86-64-v2", "default")))
+QUINTREL_UNFUSED_VECTOR_CLONES
 void rotatedRowSpans(int n0, int n1, float delta, float x, float y, float c, float s, float limit, int m0, int m1,
                      std::int32_t* __restrict first, std::int32_t* __restrict last) {
   constexpr float kFlat = 1e-12f;
