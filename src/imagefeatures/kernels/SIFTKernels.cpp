@@ -643,6 +643,7 @@ void siftDescriptors(const CpuKernelArguments& args) {
   };
   args.pool->parallelFor(count, [&](std::size_t begin, std::size_t end) {
     std::vector<float> ex, ey, magnitudes, angles, contributions, weights;
+    std::vector<float> cosines, sines;
     std::vector<std::int32_t> offsets, firsts, lasts;
     // The group's rows: the union of its orientations' spans and their gradients.
     RowGradients sharedRows;
@@ -696,15 +697,20 @@ void siftDescriptors(const CpuKernelArguments& args) {
         offsets.resize(widest);
         weights.resize(8 * widest);
       }
-      // Each entry's span of every patch row (cosθ and sinθ divided by σ), entry after entry.
+      // Each entry's cosθ and sinθ divided by σ, and its span of every patch row, entry after
+      // entry.
       const std::size_t rows = inside ? static_cast<std::size_t>(n1 - n0 + 1) : 0;
       if (inside) {
-        firsts.resize(rows * (groupEnd - groupBegin));
+        const std::size_t entries = groupEnd - groupBegin;
+        cosines.resize(entries);
+        sines.resize(entries);
+        firsts.resize(rows * entries);
         lasts.resize(firsts.size());
-        for (std::size_t k = groupBegin; k < groupEnd; ++k) {
-          const std::size_t at = (k - groupBegin) * rows;
-          rotatedRowSpans(n0, n1, p.delta, x, y, std::cos(input[k].theta) / sigma, std::sin(input[k].theta) / sigma, limit,
-                          m0, m1, firsts.data() + at, lasts.data() + at);
+        for (std::size_t k = 0; k < entries; ++k) {
+          cosines[k] = std::cos(input[groupBegin + k].theta) / sigma;
+          sines[k] = std::sin(input[groupBegin + k].theta) / sigma;
+          rotatedRowSpans(n0, n1, p.delta, x, y, cosines[k], sines[k], limit, m0, m1, firsts.data() + k * rows,
+                          lasts.data() + k * rows);
         }
       }
       const bool shared = inside && groupEnd - groupBegin > 1;
@@ -725,8 +731,8 @@ void siftDescriptors(const CpuKernelArguments& args) {
         result.valid = valid;
         float grid[kGridCopies * kGridSize] = {};
         if (inside) {
-          const float cosTheta = std::cos(keypoint.theta) / sigma;
-          const float sinTheta = std::sin(keypoint.theta) / sigma;
+          const float cosTheta = cosines[i - groupBegin];
+          const float sinTheta = sines[i - groupBegin];
           const std::int32_t* rowFirst = firsts.data() + (i - groupBegin) * rows;
           const std::int32_t* rowLast = lasts.data() + (i - groupBegin) * rows;
           for (int n = n0; n <= n1; ++n) {
